@@ -1,0 +1,44 @@
+# Thin wrappers over scripts/deps.sh, the CMake presets and CTest: play, test, build, clean, format, tidy.
+
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Sources that the format and tidy targets look at; build output and git data stay out.
+SOURCE_DIRS := engine gameplay extras game tests bench fuzz
+TIDY_DIRS := engine|gameplay|extras|game
+
+.PHONY: build play test deps clean format tidy
+
+build: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+
+deps:
+	bash scripts/deps.sh
+
+# The executable picks a window or, with no display to open one on, the headless demo itself.
+play: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target zephra
+	./build/release/zephra $(ARGS)
+
+test: build
+	ctest --preset dev -j $(JOBS)
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	$(SANITIZER_ENV) ctest --preset asan -j $(JOBS)
+
+clean:
+	rm -rf build
+
+format:
+	find $(wildcard $(SOURCE_DIRS)) -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 -r clang-format -i
+
+# Slow: one clang-tidy per translation unit of the dev build; headers are covered through HeaderFilterRegex.
+# -Wno-error keeps clang's own warnings (which differ from g++'s) from failing the run.
+tidy: build
+	sed -n 's/^ *"file": "\(.*\)",\{0,1\}$$/\1/p' build/dev/compile_commands.json \
+	  | grep -E '^$(CURDIR)/($(TIDY_DIRS))/' | sort -u \
+	  | xargs -r -P $(JOBS) -n 4 clang-tidy -p build/dev --quiet --extra-arg=-Wno-error \
+	    --extra-arg=-Wno-unknown-warning-option

@@ -1,0 +1,93 @@
+// Lifecycle rules: creation once when first active, enable/disable on every change, start once.
+#include "engine/core/lifecycle.h"
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+void Lifecycle::Refresh(Component& c) {
+  if (c._destroyed) return;
+  SceneObject& o = c.Owner();
+  Scene* scene = o.GetScene();
+  if (!scene || !scene->Live()) return;
+  if (o.ActiveInHierarchy() && !c._created) {
+    c._created = true;
+    c.OnCreate();
+    if (c._destroyed) return;
+  }
+  bool want = c._created && c._enabled && o.ActiveInHierarchy() && !c._destroyed;
+  if (want && !c._live) {
+    c._live = true;
+    c.OnEnable();
+  } else if (!want && c._live) {
+    c._live = false;
+    c.OnDisable();
+  }
+}
+
+namespace {
+void CollectActivity(SceneObject& o, bool parentActive, std::vector<SceneObject*>& changed) {
+  bool now = parentActive && o.ActiveSelf();
+  if (now != o.ActiveInHierarchy()) changed.push_back(&o);
+  for (Transform* child : o.GetTransform().Children()) CollectActivity(child->Owner(), now, changed);
+}
+}  // namespace
+
+void Lifecycle::RefreshHierarchy(SceneObject& root) {
+  SceneObject* parent = root.Parent();
+  std::vector<SceneObject*> changed;
+  CollectActivity(root, parent ? parent->ActiveInHierarchy() : true, changed);
+  for (SceneObject* o : changed) o->_activeInHierarchy = !o->_activeInHierarchy;
+  Engine* engine = Engine::Current();
+  for (SceneObject* o : changed) {
+    // Index loop: a hook may add components to this object.
+    for (std::size_t i = 0; i < o->_components.size(); ++i) {
+      Component& c = *o->_components[i];
+      if (!o->ActiveInHierarchy() && engine) engine->Routines().StopAll(&c);
+      Refresh(c);
+    }
+  }
+}
+
+void Lifecycle::RunStart(Component& c) {
+  if (!c._live || c._started || c._destroyed) return;
+  c._started = true;
+  c.OnStart();
+}
+
+void Lifecycle::RunFrame(Component& c) {
+  if (c._live && c._started && !c._destroyed) c.OnFrame();
+}
+
+void Lifecycle::RunPhysicsStep(Component& c) {
+  if (c._live && c._started && !c._destroyed) c.OnPhysicsStep();
+}
+
+void Lifecycle::RunLateFrame(Component& c) {
+  if (c._live && c._started && !c._destroyed) c.OnLateFrame();
+}
+
+void Lifecycle::RunDisable(Component& c) {
+  if (!c._live) return;
+  c._live = false;
+  c.OnDisable();
+}
+
+void Lifecycle::RunDestroy(Component& c) {
+  if (c._destroyed) return;
+  if (c._live) RunDisable(c);
+  if (Engine* engine = Engine::Current()) {
+    engine->Routines().StopAll(&c);
+    engine->Invokes().CancelAll(&c);
+  }
+  c._destroyed = true;
+  if (c._created) c.OnDestroy();
+  c.MarkDestroyed();
+}
+
+}  // namespace engine

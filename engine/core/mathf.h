@@ -1,0 +1,55 @@
+// Scalar and vector helpers: clamping, interpolation, angles in degrees, tolerant comparison.
+#pragma once
+
+#include "engine/core/math_types.h"
+
+namespace engine {
+
+class Mathf {
+ public:
+  static constexpr float PI = 3.14159265358979323846f;
+  static constexpr float DEG2RAD = PI / 180.0f;
+  static constexpr float RAD2DEG = 180.0f / PI;
+  // Absolute floor for Approximately and the length below which a vector counts as zero.
+  static constexpr float EPSILON = 1e-6f;
+
+  // Only a float version: an int overload would make mixed calls such as Clamp(x, 0, 1) ambiguous.
+  static float Clamp(float value, float lo, float hi);
+  static int ClampInt(int value, int lo, int hi);
+  static float Clamp01(float value);
+
+  static float Lerp(float a, float b, float t);  // t clamped to 0..1
+  static float LerpUnclamped(float a, float b, float t);
+  static float InverseLerp(float a, float b, float value);  // clamped; 0 when a == b
+  // Hermite ease between from and to: t clamped, then t = -2t^3 + 3t^2.
+  static float SmoothStep(float from, float to, float t);
+  static float MoveTowards(float current, float target, float maxDelta);
+
+  // t wrapped into 0..length (0 when length <= 0); PingPong bounces between 0 and length.
+  static float Repeat(float t, float length);
+  static float PingPong(float t, float length);
+
+  // Shortest signed difference from current to target in degrees, in (-180, 180].
+  static float DeltaAngle(float current, float target);
+  // Interpolates the short way round; t clamped. The result is not wrapped to 0..360.
+  static float LerpAngle(float a, float b, float t);
+
+  // True when |a - b| is within a millionth of the larger magnitude, or within 8 * EPSILON.
+  static bool Approximately(float a, float b);
+  static float Sign(float value);  // 1 for zero and positive values, -1 for negative
+
+  static float Magnitude(const Vector3& v);
+  static float SqrMagnitude(const Vector3& v);
+  static Vector3 Normalized(const Vector3& v);  // a (near) zero vector stays zero
+  static float Distance(const Vector3& a, const Vector3& b);
+  static float Dot(const Vector3& a, const Vector3& b);
+  static Vector3 Cross(const Vector3& a, const Vector3& b);
+  static Vector3 ClampMagnitude(const Vector3& v, float maxLength);
+  static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance);
+  static Vector3 Lerp(const Vector3& a, const Vector3& b, float t);  // t clamped
+  static Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t);
+  // Unsigned angle in degrees, 0..180; 0 if either vector is zero.
+  static float Angle(const Vector3& from, const Vector3& to);
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+// 2D gradient noise over a fixed lattice permutation.
+#include "engine/core/perlin_noise.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+
+namespace {
+
+// A fixed shuffle of 0..255 made once for this game; fixed so terrain and wobble repeat exactly.
+constexpr std::array<std::uint8_t, 256> PERMUTATION = {
+    148, 16, 43, 249, 225, 161, 196, 87, 147, 235, 189, 164, 30, 122, 62, 163,
+    160, 75, 97, 176, 57, 100, 32, 198, 25, 108, 123, 129, 206, 130, 145, 239,
+    115, 155, 26, 157, 17, 200, 150, 117, 68, 78, 182, 6, 251, 70, 202, 39,
+    1, 142, 167, 177, 33, 242, 45, 120, 125, 234, 8, 111, 50, 23, 165, 128,
+    110, 82, 3, 244, 201, 107, 149, 49, 197, 203, 28, 65, 220, 255, 156, 20,
+    121, 127, 227, 243, 195, 81, 69, 162, 137, 124, 5, 79, 10, 35, 54, 135,
+    99, 44, 214, 237, 213, 98, 52, 18, 41, 27, 229, 250, 90, 231, 223, 36,
+    143, 139, 168, 113, 131, 48, 9, 185, 88, 86, 42, 101, 158, 140, 217, 114,
+    13, 192, 72, 219, 47, 208, 126, 40, 56, 73, 153, 236, 190, 119, 180, 89,
+    80, 61, 22, 34, 151, 116, 166, 67, 64, 19, 37, 141, 11, 194, 134, 215,
+    184, 253, 222, 245, 138, 246, 2, 133, 216, 224, 74, 171, 210, 187, 228, 240,
+    144, 29, 15, 188, 112, 218, 204, 24, 92, 103, 132, 178, 84, 226, 199, 170,
+    205, 212, 109, 252, 136, 55, 58, 96, 71, 247, 254, 146, 233, 14, 181, 63,
+    105, 95, 169, 186, 175, 159, 118, 209, 53, 102, 106, 211, 241, 232, 60, 0,
+    83, 51, 7, 238, 46, 21, 154, 174, 76, 191, 91, 104, 12, 248, 31, 152,
+    230, 77, 173, 179, 59, 4, 85, 94, 221, 193, 183, 93, 38, 207, 66, 172,
+};
+
+int Hash(int i) { return PERMUTATION[static_cast<std::size_t>(i & 255)]; }
+
+float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+
+// Dot product of one of eight gradients (four diagonals, four axes) with the offset (x, y).
+float Gradient(int hash, float x, float y) {
+  switch (hash & 7) {
+    case 0: return x + y;
+    case 1: return -x + y;
+    case 2: return x - y;
+    case 3: return -x - y;
+    case 4: return x;
+    case 5: return -x;
+    case 6: return y;
+    default: return -y;
+  }
+}
+
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+}  // namespace
+
+float PerlinNoise::Sample(float x, float y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
+  const float floorX = std::floor(x);
+  const float floorY = std::floor(y);
+  // Cells wrap every 256, so reduce in floating point first; huge inputs would overflow int.
+  const int cellX = static_cast<int>(floorX - 256.0f * std::floor(floorX / 256.0f)) & 255;
+  const int cellY = static_cast<int>(floorY - 256.0f * std::floor(floorY / 256.0f)) & 255;
+  const float fx = x - floorX;
+  const float fy = y - floorY;
+  const float u = Fade(fx);
+  const float v = Fade(fy);
+
+  const int row0 = Hash(cellX) + cellY;
+  const int row1 = Hash(cellX + 1) + cellY;
+  const float n00 = Gradient(Hash(row0), fx, fy);
+  const float n10 = Gradient(Hash(row1), fx - 1.0f, fy);
+  const float n01 = Gradient(Hash(row0 + 1), fx, fy - 1.0f);
+  const float n11 = Gradient(Hash(row1 + 1), fx - 1.0f, fy - 1.0f);
+
+  // With these gradients the raw value lies in [-1, 1].
+  const float noise = Lerp(Lerp(n00, n10, u), Lerp(n01, n11, u), v);
+  return std::clamp(0.5f + 0.5f * noise, 0.0f, 1.0f);
+}
+
+}  // namespace engine

@@ -1,0 +1,465 @@
+// Preferences store implementation: the in-memory map, its listeners, and the JSON file.
+#include "engine/core/prefs.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::json;
+using ValueMap = std::map<std::string, PrefValue, std::less<>>;
+using Listener = std::function<void(std::string_view, const PrefValue&)>;
+
+struct ListenerEntry {
+  int id;  // 0 once removed during a dispatch; erased when the dispatch ends
+  Listener fn;
+};
+
+struct PrefsState {
+  ValueMap values;
+  std::string path;  // empty: memory-only
+  // A deque so adding a listener mid-dispatch never moves the one that is running.
+  std::deque<ListenerEntry> listeners;
+  int nextListenerId = 1;
+  int dispatchDepth = 0;
+  // While a dispatch runs, map nodes are never erased (a listener may hold a key or value
+  // reference); removals leave monostate tombstones and dead listeners that are swept after.
+  bool tombstones = false;
+  bool deadListeners = false;
+};
+
+PrefsState& State() {
+  static PrefsState state;
+  return state;
+}
+
+const PrefValue DELETED{};
+
+void Sweep(PrefsState& s) {
+  if (s.tombstones) {
+    std::erase_if(s.values, [](const auto& entry) { return entry.second.index() == 0; });
+    s.tombstones = false;
+  }
+  if (s.deadListeners) {
+    std::erase_if(s.listeners, [](const ListenerEntry& entry) { return entry.id == 0; });
+    s.deadListeners = false;
+  }
+}
+
+void Notify(std::string_view key, const PrefValue& value) {
+  PrefsState& s = State();
+  ++s.dispatchDepth;
+  // Listeners added during this write are past `count` and hear the next one.
+  const std::size_t count = s.listeners.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (s.listeners[i].id != 0) s.listeners[i].fn(key, value);
+  }
+  if (--s.dispatchDepth == 0) Sweep(s);
+}
+
+void ForgetValues(PrefsState& s) {
+  if (s.dispatchDepth == 0) {
+    s.values.clear();
+    return;
+  }
+  for (auto& entry : s.values) entry.second = std::monostate{};
+  s.tombstones = true;
+}
+
+// The stored value for key, or nullptr when absent (or a tombstone).
+const PrefValue* Find(std::string_view key) {
+  const ValueMap& values = State().values;
+  auto it = values.find(key);
+  if (it == values.end() || it->second.index() == 0) return nullptr;
+  return &it->second;
+}
+
+// Finds or inserts key's slot; only a new key allocates (its node and name).
+PrefValue& Slot(std::string_view key) {
+  ValueMap& values = State().values;
+  auto it = values.lower_bound(key);
+  if (it == values.end() || it->first != key) it = values.emplace_hint(it, std::string(key), PrefValue{});
+  return it->second;
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// --- Loading -------------------------------------------------------------------------------
+
+// Builds the flat map straight from the parser's events. SAX rather than a DOM because it sees
+// each number's text, so an integer too long for 64 bits (which a DOM turns into a double) is
+// still recognised as an out-of-range integer.
+class LoadHandler final : public nlohmann::json_sax<Json> {
+ public:
+  ValueMap values;
+  std::vector<std::string> dropped;  // "key (why)" for each entry left out
+  std::string failure;               // why the whole file is unusable
+
+  bool null() override { return Drop("null"); }
+  bool boolean(bool /*value*/) override { return Drop("a boolean"); }
+  bool number_integer(number_integer_t value) override {
+    if (value < INT_MIN || value > INT_MAX) return Drop("an integer out of range");
+    return Keep(static_cast<int>(value));
+  }
+  bool number_unsigned(number_unsigned_t value) override {
+    if (value > static_cast<number_unsigned_t>(INT_MAX)) return Drop("an integer out of range");
+    return Keep(static_cast<int>(value));
+  }
+  bool number_float(number_float_t value, const string_t& text) override {
+    if (text.find_first_of(".eE") == string_t::npos) return Drop("an integer out of range");
+    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+      return Drop("a number out of float range");
+    }
+    return Keep(static_cast<float>(value));
+  }
+  bool string(string_t& value) override { return Keep(std::move(value)); }
+  bool binary(binary_t& /*value*/) override { return Drop("binary data"); }
+
+  bool start_object(std::size_t /*elements*/) override { return Open(true); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t /*elements*/) override { return Open(false); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& name) override {
+    if (_depth == 1) _key = std::move(name);
+    return true;
+  }
+
+  bool parse_error(std::size_t /*position*/, const std::string& /*lastToken*/,
+                   const nlohmann::detail::exception& error) override {
+    // Drop the library's "[json.exception.parse_error.101] " tag; the rest reads well.
+    failure = error.what();
+    if (const auto tagEnd = failure.find("] "); failure.starts_with("[json.") && tagEnd != std::string::npos) {
+      failure.erase(0, tagEnd + 2);
+    }
+    return false;
+  }
+
+ private:
+  int _depth = 0;
+  std::string _key;
+
+  bool Open(bool isObject) {
+    if (_depth == 0 && !isObject) return NotAnObject();
+    if (_depth == 1) Drop(isObject ? "an object" : "an array");
+    ++_depth;
+    return true;
+  }
+  bool Close() {
+    --_depth;
+    return true;
+  }
+  bool NotAnObject() {
+    failure = "not a JSON object";
+    return false;
+  }
+  template <typename T>
+  bool Keep(T&& value) {
+    if (_depth == 0) return NotAnObject();
+    if (_depth == 1) values.insert_or_assign(_key, PrefValue(std::forward<T>(value)));
+    return true;
+  }
+  bool Drop(const char* why) {
+    if (_depth == 0) return NotAnObject();
+    if (_depth == 1) {
+      values.erase(_key);  // a later duplicate replaces an earlier entry, even a bad one
+      dropped.push_back("\"" + _key + "\" (" + why + ")");
+    }
+    return true;
+  }
+};
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult ReadFile(const std::string& path, std::string& out, int& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = errno;
+    // ENOTDIR: a parent is a file, so this file cannot exist either; Save will say so.
+    return (error == ENOENT || error == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
+  }
+  char buffer[8192];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  error = errno;
+  std::fclose(file);
+  return failed ? ReadResult::Failed : ReadResult::Ok;
+}
+
+void SetAside(const std::string& path, const std::string& reason) {
+  const std::string aside = path + ".corrupt";
+  if (std::rename(path.c_str(), aside.c_str()) == 0) {
+    Log::Warning("Prefs: '" + path + "' is corrupt (" + reason + "); moved it to '" + aside +
+                 "' and starting empty");
+  } else {
+    Log::Warning("Prefs: '" + path + "' is corrupt (" + reason + ") and could not be moved to '" + aside +
+                 "' (" + ErrnoText(errno) + "); starting empty");
+  }
+}
+
+// --- Saving --------------------------------------------------------------------------------
+
+// The double whose shortest text is the float's shortest text (0.1f is written "0.1", not
+// "0.10000000149011612"), when that double still reads back as the same float.
+double FloatForJson(float value) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  double wide = 0.0;
+  if (ec == std::errc() && std::from_chars(text, end, wide).ec == std::errc() && static_cast<float>(wide) == value) {
+    return wide;
+  }
+  return static_cast<double>(value);
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool SaveFailed(const std::string& path, const std::string& what, int error) {
+  Log::Error("Prefs: cannot save '" + path + "': " + what + ": " + ErrnoText(error));
+  return false;
+}
+
+}  // namespace
+
+std::string Prefs::DefaultPath() {
+  const char* explicitPath = std::getenv("ZEPHRA_PREFS");
+  if (explicitPath != nullptr && explicitPath[0] != '\0') return explicitPath;
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + "/zephra/prefs.json";
+  std::string home;
+  if (const char* envHome = std::getenv("HOME"); envHome != nullptr && envHome[0] != '\0') {
+    home = envHome;
+  } else if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) {
+    home = user->pw_dir;
+  } else {
+    return "zephra-prefs.json";  // nowhere better: the working folder
+  }
+  return home + "/.local/share/zephra/prefs.json";
+}
+
+void Prefs::Open(const std::string& path) {
+  PrefsState& s = State();
+  if (path.empty()) {
+    UseMemoryOnly();
+    return;
+  }
+  ForgetValues(s);
+  s.path = path;
+
+  std::string text;
+  int error = 0;
+  switch (ReadFile(path, text, error)) {
+    case ReadResult::Missing:
+      return;
+    case ReadResult::Failed:
+      Log::Warning("Prefs: cannot read '" + path + "': " + ErrnoText(error) + "; starting empty");
+      return;
+    case ReadResult::Ok:
+      break;
+  }
+
+  LoadHandler handler;
+  if (!Json::sax_parse(text, &handler, nlohmann::json::input_format_t::json, true, false)) {
+    SetAside(path, handler.failure.empty() ? "not JSON" : handler.failure);
+    return;
+  }
+  for (const std::string& entry : handler.dropped) {
+    Log::Warning("Prefs: '" + path + "': dropped entry " + entry);
+  }
+  for (auto& [key, value] : handler.values) Slot(key) = std::move(value);
+}
+
+const std::string& Prefs::Path() { return State().path; }
+
+bool Prefs::HasKey(std::string_view key) { return Find(key) != nullptr; }
+
+int Prefs::GetInt(std::string_view key, int defaultValue) {
+  const PrefValue* value = Find(key);
+  if (value != nullptr && std::holds_alternative<int>(*value)) return std::get<int>(*value);
+  return defaultValue;
+}
+
+void Prefs::SetInt(std::string_view key, int value) {
+  PrefValue& slot = Slot(key);
+  slot.emplace<int>(value);
+  Notify(key, slot);
+}
+
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
+  const PrefValue* value = Find(key);
+  if (value == nullptr) return defaultValue;
+  if (std::holds_alternative<float>(*value)) return std::get<float>(*value);
+  if (std::holds_alternative<int>(*value)) return static_cast<float>(std::get<int>(*value));
+  return defaultValue;
+}
+
+void Prefs::SetFloat(std::string_view key, float value) {
+  PrefValue& slot = Slot(key);
+  slot.emplace<float>(value);
+  Notify(key, slot);
+}
+
+std::string Prefs::GetString(std::string_view key, const std::string& defaultValue) {
+  const PrefValue* value = Find(key);
+  if (value != nullptr && std::holds_alternative<std::string>(*value)) return std::get<std::string>(*value);
+  return defaultValue;
+}
+
+void Prefs::SetString(std::string_view key, const std::string& value) {
+  PrefValue& slot = Slot(key);
+  if (auto* existing = std::get_if<std::string>(&slot)) {
+    *existing = value;  // reuses the string's buffer
+  } else {
+    slot.emplace<std::string>(value);
+  }
+  Notify(key, slot);
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+  PrefsState& s = State();
+  auto it = s.values.find(key);
+  if (it == s.values.end() || it->second.index() == 0) return;
+  if (s.dispatchDepth == 0) {
+    s.values.erase(it);
+  } else {
+    it->second = std::monostate{};
+    s.tombstones = true;
+  }
+  Notify(key, DELETED);
+}
+
+void Prefs::DeleteAll() {
+  PrefsState& s = State();
+  // Tombstone first, tell after: listeners see an empty store and the keys stay valid.
+  ++s.dispatchDepth;
+  for (auto& [key, value] : s.values) {
+    if (value.index() == 0) continue;
+    value = std::monostate{};
+    s.tombstones = true;
+    Notify(key, DELETED);
+  }
+  if (--s.dispatchDepth == 0) Sweep(s);
+}
+
+bool Prefs::Save() {
+  PrefsState& s = State();
+  if (s.path.empty()) return true;
+  const std::string& path = s.path;
+
+  Json document = Json::object();
+  for (const auto& [key, value] : s.values) {
+    if (const int* i = std::get_if<int>(&value)) {
+      document[key] = *i;
+    } else if (const float* f = std::get_if<float>(&value)) {
+      if (std::isfinite(*f)) {
+        document[key] = FloatForJson(*f);
+      } else {
+        Log::Warning("Prefs: not saving \"" + key + "\": a float that is not finite has no JSON form");
+      }
+    } else if (const std::string* text = std::get_if<std::string>(&value)) {
+      document[key] = *text;
+    }
+  }
+  const std::string data = document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+
+  namespace fs = std::filesystem;
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return SaveFailed(path, "cannot create folder '" + folder.string() + "'", ec.value());
+
+  const std::string temp = path + ".tmp-" + std::to_string(getpid());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return SaveFailed(path, "cannot create '" + temp + "'", errno);
+
+  std::string failedStep;  // empty while every step succeeds
+  if (!WriteAll(fd, data)) {
+    failedStep = "cannot write '" + temp + "'";
+  } else if (::fsync(fd) != 0) {
+    failedStep = "cannot flush '" + temp + "'";
+  }
+  int error = errno;
+  if (::close(fd) != 0 && failedStep.empty()) {
+    error = errno;
+    failedStep = "cannot close '" + temp + "'";
+  }
+  if (failedStep.empty() && std::rename(temp.c_str(), path.c_str()) != 0) {
+    error = errno;
+    failedStep = "cannot rename '" + temp + "' over it";
+  }
+  if (!failedStep.empty()) {
+    ::unlink(temp.c_str());
+    return SaveFailed(path, failedStep, error);
+  }
+
+  // Makes the rename itself durable. The new file is already in place, so a failure here is
+  // only a warning (and some file systems cannot sync a folder at all: EINVAL).
+  int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0 || (::fsync(dirFd) != 0 && errno != EINVAL)) {
+    Log::Warning("Prefs: saved '" + path + "' but could not sync its folder: " + ErrnoText(errno));
+  }
+  if (dirFd >= 0) ::close(dirFd);
+  return true;
+}
+
+int Prefs::AddListener(std::function<void(std::string_view key, const PrefValue& value)> listener) {
+  PrefsState& s = State();
+  const int id = s.nextListenerId++;
+  s.listeners.push_back({id, std::move(listener)});
+  return id;
+}
+
+void Prefs::RemoveListener(int id) {
+  PrefsState& s = State();
+  if (id == 0) return;
+  for (ListenerEntry& entry : s.listeners) {
+    if (entry.id != id) continue;
+    if (s.dispatchDepth == 0) {
+      std::erase_if(s.listeners, [id](const ListenerEntry& e) { return e.id == id; });
+    } else {
+      entry.id = 0;  // it may be the one running: keep its function alive until the sweep
+      s.deadListeners = true;
+    }
+    return;
+  }
+}
+
+void Prefs::UseMemoryOnly() {
+  PrefsState& s = State();
+  ForgetValues(s);
+  s.path.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// Routine coroutine plumbing and the waits.
+#include "engine/core/routine.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/routine_scheduler.h"
+
+namespace engine {
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+  promise_type& p = h.promise();
+  RoutineState* state = p.state;
+  if (p.continuation && state && !state->cancelled) {
+    state->leaf = p.continuation;
+    return p.continuation;
+  }
+  if (state && !p.continuation) state->finished = true;
+  return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Routine stopped by an exception: ") + e.what());
+  } catch (...) {
+    Log::Error("Routine stopped by an unknown exception");
+  }
+  if (state) state->cancelled = true;
+}
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+  if (this != &other) {
+    if (_handle) _handle.destroy();
+    _handle = std::exchange(other._handle, {});
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (_handle) _handle.destroy();
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+  promise_type& child = _handle.promise();
+  child.state = parent.promise().state;
+  child.continuation = parent;
+  if (child.state) child.state->leaf = _handle;
+  return _handle;
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+  RoutineScheduler::Register(h.promise().state, WaitKind::Seconds, seconds);
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+  RoutineScheduler::Register(h.promise().state, WaitKind::NextFrame, 0.0);
+}
+
+void EndOfFrame::await_suspend(Routine::Handle h) const noexcept {
+  RoutineScheduler::Register(h.promise().state, WaitKind::EndOfFrame, 0.0);
+}
+
+}  // namespace engine

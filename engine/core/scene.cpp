@@ -1,0 +1,211 @@
+// Scene: object list in scene order, deferred destruction, frame passes.
+#include "engine/core/scene.h"
+
+#include <algorithm>
+
+#include "engine/core/lifecycle.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+Scene::Scene(std::string name, int index) : _name(std::move(name)), _index(index) {}
+
+Scene::~Scene() {
+  // Without hooks: a live scene is unloaded by the engine first.
+  _live = false;
+  _objects.clear();
+}
+
+SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
+  auto owned = std::make_unique<SceneObject>(std::move(name), this);
+  SceneObject* o = owned.get();
+  _objects.push_back(std::move(owned));
+  if (parent) {
+    o->_transform._parent = &parent->_transform;
+    parent->_transform._children.push_back(&o->_transform);
+    o->_activeInHierarchy = parent->ActiveInHierarchy();
+  }
+  return o;
+}
+
+std::vector<SceneObject*> Scene::Roots() const {
+  std::vector<SceneObject*> roots;
+  for (const auto& o : _objects) {
+    if (!o->Parent() && !o->IsDestroyed()) roots.push_back(o.get());
+  }
+  return roots;
+}
+
+SceneObject* Scene::FindByPath(std::string_view path) const {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  std::size_t slash = path.find('/');
+  std::string_view rootName = path.substr(0, slash);
+  for (const auto& o : _objects) {
+    if (o->Parent() || o->IsDestroyed() || o->Name() != rootName) continue;
+    if (slash == std::string_view::npos) return o.get();
+    if (Transform* t = o->GetTransform().Find(path.substr(slash + 1))) return &t->Owner();
+  }
+  return nullptr;
+}
+
+SceneObject* Scene::FindActiveByName(std::string_view name) const {
+  for (const auto& o : _objects) {
+    if (o->ActiveInHierarchy() && !o->IsDestroyed() && o->Name() == name) return o.get();
+  }
+  return nullptr;
+}
+
+void Scene::AddTemplate(std::unique_ptr<Template> t) { _templates.push_back(std::move(t)); }
+
+Template* Scene::FindTemplate(std::string_view name) const {
+  for (const auto& t : _templates) {
+    if (t->Name() == name) return t.get();
+  }
+  return nullptr;
+}
+
+SceneObject* Scene::Instantiate(const Template& t) {
+  ++_holdHooks;
+  SceneObject* root = t.Build(*this);
+  --_holdHooks;
+  if (!root) {
+    Log::Error("Instantiate: template '" + t.Name() + "' could not be built");
+    return nullptr;
+  }
+  if (Live()) AwakenSubtree(*root);
+  return root;
+}
+
+SceneObject* Scene::Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation) {
+  ++_holdHooks;
+  SceneObject* root = t.Build(*this);
+  if (root) root->GetTransform().SetPositionAndRotation(position, rotation);
+  --_holdHooks;
+  if (!root) {
+    Log::Error("Instantiate: template '" + t.Name() + "' could not be built");
+    return nullptr;
+  }
+  if (Live()) AwakenSubtree(*root);
+  return root;
+}
+
+void Scene::AwakenSubtree(SceneObject& root) {
+  if (!root.ActiveInHierarchy() || root.IsDestroyed()) return;
+  for (std::size_t i = 0; i < root._components.size(); ++i) Lifecycle::Refresh(*root._components[i]);
+  // Copy: a hook may reparent or create children.
+  std::vector<Transform*> children = root.GetTransform().Children();
+  for (Transform* child : children) AwakenSubtree(child->Owner());
+}
+
+void Scene::Awaken() {
+  _live = true;
+  // Object by object in scene order; objects created by hooks meanwhile are awakened as they appear.
+  for (std::size_t i = 0; i < _objects.size(); ++i) {
+    SceneObject& o = *_objects[i];
+    if (!o.ActiveInHierarchy() || o.IsDestroyed()) continue;
+    for (std::size_t k = 0; k < o._components.size(); ++k) Lifecycle::Refresh(*o._components[k]);
+  }
+}
+
+void Scene::Unload() {
+  // Children come after their parents in scene order, so reverse order destroys children first.
+  for (auto it = _objects.rbegin(); it != _objects.rend(); ++it) {
+    for (auto& c : (*it)->_components) Lifecycle::RunDisable(*c);
+  }
+  for (auto it = _objects.rbegin(); it != _objects.rend(); ++it) {
+    for (auto& c : (*it)->_components) Lifecycle::RunDestroy(*c);
+  }
+  _live = false;
+  _destroyQueue.clear();
+  _objects.clear();
+  _templates.clear();
+}
+
+void Scene::DiscardFrom(std::size_t first) {
+  while (_objects.size() > first) _objects.pop_back();
+}
+
+void Scene::QueueDestroy(SceneObject& object) {
+  if (object._destroyQueued) return;
+  object._destroyQueued = true;
+  _destroyQueue.push_back(object.Handle());
+}
+
+void Scene::QueueDestroy(Component& component) {
+  if (component._destroyQueued) return;
+  component._destroyQueued = true;
+  _destroyQueue.push_back(component.Handle());
+}
+
+namespace {
+void PostOrder(SceneObject& o, std::vector<SceneObject*>& out) {
+  for (Transform* child : o.GetTransform().Children()) PostOrder(child->Owner(), out);
+  out.push_back(&o);
+}
+}  // namespace
+
+void Scene::DestroyNow(SceneObject& root) {
+  std::vector<SceneObject*> doomed;
+  PostOrder(root, doomed);
+  for (SceneObject* o : doomed) {
+    for (auto& c : o->_components) Lifecycle::RunDisable(*c);
+  }
+  for (SceneObject* o : doomed) {
+    for (auto& c : o->_components) Lifecycle::RunDestroy(*c);
+    o->MarkDestroyed();
+  }
+  root.GetTransform().DetachFromParent();
+  std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->IsDestroyed(); });
+}
+
+void Scene::FlushDestroyed() {
+  // Destroy hooks may queue more; keep going until the queue is empty.
+  while (!_destroyQueue.empty()) {
+    std::vector<ObjectHandle> queue;
+    queue.swap(_destroyQueue);
+    for (const ObjectHandle& h : queue) {
+      Object* target = h.Resolve();
+      if (!target) continue;
+      if (auto* o = dynamic_cast<SceneObject*>(target)) {
+        DestroyNow(*o);
+      } else if (auto* c = dynamic_cast<Component*>(target)) {
+        Lifecycle::RunDisable(*c);
+        Lifecycle::RunDestroy(*c);
+        auto& list = c->Owner()._components;
+        std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      }
+    }
+  }
+}
+
+void Scene::CollectLive(std::vector<Component*>& out) const {
+  out.clear();
+  for (const auto& o : _objects) {
+    if (!o->ActiveInHierarchy()) continue;
+    for (const auto& c : o->_components) {
+      if (c->Live()) out.push_back(c.get());
+    }
+  }
+}
+
+void Scene::StartPass() {
+  CollectLive(_pass);
+  for (std::size_t i = 0; i < _pass.size(); ++i) Lifecycle::RunStart(*_pass[i]);
+}
+
+void Scene::PhysicsStepPass() {
+  CollectLive(_pass);
+  for (std::size_t i = 0; i < _pass.size(); ++i) Lifecycle::RunPhysicsStep(*_pass[i]);
+}
+
+void Scene::FramePass() {
+  CollectLive(_pass);
+  for (std::size_t i = 0; i < _pass.size(); ++i) Lifecycle::RunFrame(*_pass[i]);
+}
+
+void Scene::LateFramePass() {
+  CollectLive(_pass);
+  for (std::size_t i = 0; i < _pass.size(); ++i) Lifecycle::RunLateFrame(*_pass[i]);
+}
+
+}  // namespace engine

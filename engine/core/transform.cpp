@@ -1,0 +1,172 @@
+// Transform maths: world pose from the parent chain.
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/rotation.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+namespace {
+std::uint64_t g_versionCounter = 0;
+}
+
+void Transform::Touch() { _version = ++g_versionCounter; }
+
+std::uint64_t Transform::Version() const {
+  std::uint64_t v = _version;
+  for (const Transform* p = _parent; p; p = p->_parent) v = std::max(v, p->_version);
+  return v;
+}
+
+void Transform::LocalPosition(const glm::vec3& p) {
+  _localPosition = p;
+  Touch();
+}
+void Transform::LocalRotation(const glm::quat& q) {
+  _localRotation = glm::normalize(q);
+  Touch();
+}
+void Transform::LocalScale(const glm::vec3& s) {
+  _localScale = s;
+  Touch();
+}
+glm::vec3 Transform::LocalEulerAngles() const { return engine::Rotation::ToEuler(_localRotation); }
+void Transform::LocalEulerAngles(const glm::vec3& degrees) { LocalRotation(engine::Rotation::Euler(degrees)); }
+
+glm::mat4 Transform::LocalToWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                    glm::scale(glm::mat4(1.0f), _localScale);
+  return _parent ? _parent->LocalToWorld() * local : local;
+}
+glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+glm::vec3 Transform::Position() const {
+  if (!_parent) return _localPosition;
+  return glm::vec3(_parent->LocalToWorld() * glm::vec4(_localPosition, 1.0f));
+}
+void Transform::Position(const glm::vec3& p) {
+  _localPosition = _parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(p, 1.0f)) : p;
+  Touch();
+}
+glm::quat Transform::Rotation() const {
+  return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+}
+void Transform::Rotation(const glm::quat& q) {
+  _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * q : q);
+  Touch();
+}
+glm::vec3 Transform::EulerAngles() const { return engine::Rotation::ToEuler(Rotation()); }
+void Transform::EulerAngles(const glm::vec3& degrees) { Rotation(engine::Rotation::Euler(degrees)); }
+glm::vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+  Position(p);
+  Rotation(q);
+}
+
+glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+void Transform::Forward(const glm::vec3& direction) { Rotation(engine::Rotation::LookRotation(direction)); }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+  return glm::vec3(LocalToWorld() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+  return glm::vec3(WorldToLocal() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
+  return glm::inverse(Rotation()) * d;
+}
+
+void Transform::Translate(const glm::vec3& delta, Space relativeTo) {
+  Position(Position() + (relativeTo == Space::Self ? TransformDirection(delta) : delta));
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees, Space relativeTo) {
+  glm::quat r = engine::Rotation::Euler(eulerDegrees);
+  if (relativeTo == Space::Self) {
+    LocalRotation(_localRotation * r);
+  } else {
+    Rotation(r * Rotation());
+  }
+}
+
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space relativeTo) {
+  glm::quat r = engine::Rotation::AngleAxis(degrees, axis);
+  if (relativeTo == Space::Self) {
+    LocalRotation(_localRotation * r);
+  } else {
+    Rotation(r * Rotation());
+  }
+}
+
+void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
+  glm::vec3 d = worldPoint - Position();
+  if (glm::dot(d, d) > 0.0f) Rotation(engine::Rotation::LookRotation(d, worldUp));
+}
+
+void Transform::DetachFromParent() {
+  if (!_parent) return;
+  auto& siblings = _parent->_children;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  _parent = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == _parent) return;
+  // Refuse cycles: parenting under one's own descendant would detach a subtree from the scene.
+  if (parent && (parent == this || parent->IsChildOf(*this))) return;
+  glm::vec3 p = Position();
+  glm::quat q = Rotation();
+  glm::vec3 s = LossyScale();
+  DetachFromParent();
+  _parent = parent;
+  if (parent) parent->_children.push_back(this);
+  if (worldPositionStays) {
+    Position(p);
+    Rotation(q);
+    glm::vec3 ps = parent ? parent->LossyScale() : glm::vec3(1.0f);
+    _localScale = glm::vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
+  }
+  Touch();
+  _owner->OnParentChanged();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (name.empty()) continue;
+    const Transform* next = nullptr;
+    for (Transform* c : current->_children) {
+      if (c->Owner().Name() == name) {
+        next = c;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    current = next;
+  }
+  return const_cast<Transform*>(current);  // NOLINT: the tree is mutable; constness is only of the query
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* p = this; p; p = p->_parent) {
+    if (p == &other) return true;
+  }
+  return false;
+}
+
+Transform& Transform::Root() {
+  Transform* t = this;
+  while (t->_parent) t = t->_parent;
+  return *t;
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// Position, rotation and scale of a scene object, local to its parent, with the world pose derived.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class SceneObject;
+
+enum class Space { World, Self };
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : _owner(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  SceneObject& Owner() const { return *_owner; }
+
+  glm::vec3 LocalPosition() const { return _localPosition; }
+  void LocalPosition(const glm::vec3& p);
+  glm::quat LocalRotation() const { return _localRotation; }
+  void LocalRotation(const glm::quat& q);
+  glm::vec3 LocalScale() const { return _localScale; }
+  void LocalScale(const glm::vec3& s);
+  glm::vec3 LocalEulerAngles() const;
+  void LocalEulerAngles(const glm::vec3& degrees);
+
+  glm::vec3 Position() const;
+  void Position(const glm::vec3& p);
+  glm::quat Rotation() const;
+  void Rotation(const glm::quat& q);
+  glm::vec3 EulerAngles() const;
+  void EulerAngles(const glm::vec3& degrees);
+  glm::vec3 LossyScale() const;
+  void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+  glm::vec3 Forward() const;
+  glm::vec3 Right() const;
+  glm::vec3 Up() const;
+  void Forward(const glm::vec3& direction);  // turns the object to look along direction
+
+  glm::mat4 LocalToWorld() const;
+  glm::mat4 WorldToLocal() const;
+  glm::vec3 TransformPoint(const glm::vec3& p) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+  glm::vec3 TransformDirection(const glm::vec3& d) const;
+  glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
+
+  void Translate(const glm::vec3& delta, Space relativeTo = Space::Self);
+  void Rotate(const glm::vec3& eulerDegrees, Space relativeTo = Space::Self);
+  void Rotate(const glm::vec3& axis, float degrees, Space relativeTo = Space::Self);
+  void LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = {0, 1, 0});
+
+  Transform* Parent() const { return _parent; }
+  // Keeps the world pose by default, like moving a node in an editor.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  std::size_t ChildCount() const { return _children.size(); }
+  Transform* Child(std::size_t index) const { return index < _children.size() ? _children[index] : nullptr; }
+  const std::vector<Transform*>& Children() const { return _children; }
+  // A direct child by name, or a path of names separated by '/'.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform& other) const;
+  Transform& Root();
+
+  // Grows on every write to this transform or an ancestor; lets physics notice teleports.
+  std::uint64_t Version() const;
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  void Touch();
+  void DetachFromParent();
+
+  SceneObject* _owner;
+  Transform* _parent = nullptr;
+  std::vector<Transform*> _children;
+  glm::vec3 _localPosition{0.0f};
+  glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 _localScale{1.0f};
+  std::uint64_t _version = 0;
+};
+
+}  // namespace engine

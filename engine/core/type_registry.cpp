@@ -1,0 +1,58 @@
+// Component type registry.
+#include "engine/core/type_registry.h"
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+const FieldInfo* TypeInfo::FindField(std::string_view field) const {
+  for (const auto& f : fields) {
+    if (f.name == field) return &f;
+  }
+  return nullptr;
+}
+
+const OperationInfo* TypeInfo::FindOperation(std::string_view operation) const {
+  for (const auto& o : operations) {
+    if (o.name == operation) return &o;
+  }
+  return nullptr;
+}
+
+TypeRegistry& TypeRegistry::Instance() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+  for (const auto& t : _types) {
+    if (t->name == name) return t.get();
+  }
+  return nullptr;
+}
+
+const TypeInfo* TypeRegistry::Of(const Component& component) const { return Find(component.TypeName()); }
+
+TypeInfo* TypeRegistry::Add(std::string name) {
+  _types.push_back(std::make_unique<TypeInfo>());
+  _types.back()->name = std::move(name);
+  return _types.back().get();
+}
+
+bool TypeRegistry::Call(Component& component, std::string_view operation, const Value& arg, std::string& error) {
+  const TypeInfo* type = Instance().Of(component);
+  const OperationInfo* op = type ? type->FindOperation(operation) : nullptr;
+  if (!op) {
+    error = std::string(component.TypeName()) + " has no operation \"" + std::string(operation) + "\"";
+    return false;
+  }
+  Value converted;
+  if (!ConvertValue(arg, op->arg, converted)) {
+    error = std::string(component.TypeName()) + "." + op->name + " takes " + ArgKindName(op->arg);
+    return false;
+  }
+  op->call(component, converted);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,195 @@
+// Option parsing for the executable: one table entry per option.
+#include "game/command_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <string_view>
+
+namespace game {
+namespace {
+
+bool ParseDouble(std::string_view text, double& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool ParseInt(std::string_view text, int& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseUInt64(std::string_view text, std::uint64_t& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+using Setter = std::function<bool(std::string_view value, GameOptions& o)>;
+
+struct OptionSpec {
+  const char* name;
+  bool takesValue;
+  const char* expected;  // what a good value looks like, for the error
+  Setter set;
+};
+
+const std::vector<OptionSpec>& Options() {
+  static const std::vector<OptionSpec> options = {
+      {"--headless", false, "", [](std::string_view, GameOptions& o) { return o.headless = true; }},
+      {"--scene", true, "a scene file",
+       [](std::string_view v, GameOptions& o) {
+         o.scene = v;
+         return !v.empty();
+       }},
+      {"--level", true, "a scene-list index (0 or more)",
+       [](std::string_view v, GameOptions& o) {
+         int n = 0;
+         if (!ParseInt(v, n) || n < 0) return false;
+         o.level = n;
+         return true;
+       }},
+      {"--seconds", true, "real seconds (0 or more)",
+       [](std::string_view v, GameOptions& o) {
+         double s = 0.0;
+         if (!ParseDouble(v, s) || s < 0.0) return false;
+         o.seconds = s;
+         return true;
+       }},
+      {"--dt", true, "a frame time in seconds, above 0 and at most 1",
+       [](std::string_view v, GameOptions& o) {
+         double s = 0.0;
+         if (!ParseDouble(v, s) || s <= 0.0 || s > 1.0) return false;
+         o.dt = s;
+         return true;
+       }},
+      {"--seed", true, "a non-negative integer",
+       [](std::string_view v, GameOptions& o) { return ParseUInt64(v, o.seed); }},
+      {"--prefs", true, "a file path",
+       [](std::string_view v, GameOptions& o) {
+         o.prefs = v;
+         return !v.empty();
+       }},
+      {"--script", true, "a script file",
+       [](std::string_view v, GameOptions& o) {
+         o.script = v;
+         return !v.empty();
+       }},
+      {"--trace", true, "a file path",
+       [](std::string_view v, GameOptions& o) {
+         o.trace = v;
+         return !v.empty();
+       }},
+      {"--help", false, "", [](std::string_view, GameOptions& o) { return o.help = true; }},
+      {"--version", false, "", [](std::string_view, GameOptions& o) { return o.version = true; }},
+      {"--autopilot", false, "", [](std::string_view, GameOptions& o) { return o.autopilot = true; }},
+      {"--screenshot", true, "a PNG file path",
+       [](std::string_view v, GameOptions& o) {
+         o.screenshot = v;
+         return !v.empty();
+       }},
+      {"--at", true, "real seconds (0 or more)",
+       [](std::string_view v, GameOptions& o) {
+         double s = 0.0;
+         if (!ParseDouble(v, s) || s < 0.0) return false;
+         o.screenshotAt = s;
+         return true;
+       }},
+      {"--fullscreen", false, "", [](std::string_view, GameOptions& o) { return o.fullscreen = true; }},
+      {"--mute", false, "", [](std::string_view, GameOptions& o) { return o.mute = true; }},
+  };
+  return options;
+}
+
+bool IsIgnoredForNow(std::string_view name) {
+  return name == "--autopilot" || name == "--screenshot" || name == "--at" || name == "--fullscreen" ||
+         name == "--mute";
+}
+
+}  // namespace
+
+bool CommandLine::Parse(const std::vector<std::string>& args, GameOptions& out, std::string& error) {
+  GameOptions parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view name = arg;
+    std::optional<std::string_view> inlineValue;
+    if (std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = arg.substr(eq + 1);
+    }
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& o : Options()) {
+      if (name == o.name) spec = &o;
+    }
+    if (!spec) {
+      error = arg.starts_with("-") ? "unknown option " + std::string(name)
+                                   : "unexpected argument \"" + std::string(arg) + "\"";
+      return false;
+    }
+    std::string_view value;
+    if (spec->takesValue) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        error = std::string(name) + " needs a value: " + spec->expected;
+        return false;
+      }
+    } else if (inlineValue) {
+      error = std::string(name) + " takes no value";
+      return false;
+    }
+    if (!spec->set(value, parsed)) {
+      error = "bad value \"" + std::string(value) + "\" for " + std::string(name) + ": expected " + spec->expected;
+      return false;
+    }
+    if (IsIgnoredForNow(name) && std::find(parsed.ignored.begin(), parsed.ignored.end(), name) == parsed.ignored.end()) {
+      parsed.ignored.emplace_back(name);
+    }
+  }
+  if (!parsed.scene.empty() && parsed.level) {
+    error = "--scene and --level name two different first scenes; give one";
+    return false;
+  }
+  out = std::move(parsed);
+  return true;
+}
+
+bool CommandLine::Parse(int argc, char** argv, GameOptions& out, std::string& error) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return Parse(args, out, error);
+}
+
+std::string CommandLine::Usage() {
+  return "usage: zephra [options]\n"
+         "\n"
+         "  --headless          run without a window or audio\n"
+         "  --scene FILE        start in this scene file\n"
+         "  --level N           start in scene N of the scene list (0 is the level selection)\n"
+         "  --seconds S         run S real seconds, then quit\n"
+         "  --dt SECONDS        fixed real frame time (default 1/60)\n"
+         "  --seed N            seed of the run's random numbers (default 1)\n"
+         "  --prefs PATH        preferences file (default $ZEPHRA_PREFS or the XDG data folder)\n"
+         "  --script FILE       run the timed steps of a scenario script\n"
+         "  --trace FILE        write a JSON-lines trace of the run\n"
+         "  --autopilot         let a bot fly the level (not available yet)\n"
+         "  --screenshot FILE   save a screenshot (not available yet)\n"
+         "  --at S              when to take the screenshot (not available yet)\n"
+         "  --fullscreen        fullscreen window (not available yet)\n"
+         "  --mute              no sound (not available yet)\n"
+         "  --help              print this text\n"
+         "  --version           print the version\n"
+         "\n"
+         "exit codes: 0 normal run, 2 usage error, 3 the first scene cannot be loaded\n";
+}
+
+}  // namespace game

@@ -1,0 +1,42 @@
+// The executable's options and their parsing, with the usage text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct GameOptions {
+  bool headless = false;
+  std::string scene;               // a scene file outside (or inside) the scene list
+  std::optional<int> level;        // a scene-list index
+  std::optional<double> seconds;   // real seconds to run, then quit
+  double dt = 1.0 / 60.0;          // fixed real frame time
+  std::uint64_t seed = 1;
+  std::string prefs;               // empty: the store's default path
+  std::string script;
+  std::string trace;
+  bool help = false;
+  bool version = false;
+  // Accepted now so scripts and launchers stay valid; the features come later.
+  bool autopilot = false;
+  std::string screenshot;
+  std::optional<double> screenshotAt;
+  bool fullscreen = false;
+  bool mute = false;
+  std::vector<std::string> ignored;  // the accepted-but-ignored options that were given, in order
+};
+
+class CommandLine {
+ public:
+  // Accepts "--name value" and "--name=value"; a later repeat of an option wins.
+  // False with a one-line reason on an unknown option, a missing or bad value, or a stray argument.
+  static bool Parse(const std::vector<std::string>& args, GameOptions& out, std::string& error);
+  static bool Parse(int argc, char** argv, GameOptions& out, std::string& error);
+
+  static std::string Usage();
+};
+
+}  // namespace game
