@@ -148,10 +148,12 @@ bool CommandLine::Parse(const std::vector<std::string>& args, GameOptions& out, 
       return false;
     }
     if (!spec->set(value, parsed)) {
-      error = "bad value \"" + std::string(value) + "\" for " + std::string(name) + ": expected " + spec->expected;
+      error = "bad value \"" + std::string(value) + "\" for " + std::string(name) + ": expected " +
+              spec->expected;
       return false;
     }
-    if (IsIgnoredForNow(name) && std::find(parsed.ignored.begin(), parsed.ignored.end(), name) == parsed.ignored.end()) {
+    if (IsIgnoredForNow(name) &&
+        std::find(parsed.ignored.begin(), parsed.ignored.end(), name) == parsed.ignored.end()) {
       parsed.ignored.emplace_back(name);
     }
   }

@@ -10,12 +10,12 @@ namespace game {
 
 struct GameOptions {
   bool headless = false;
-  std::string scene;               // a scene file outside (or inside) the scene list
-  std::optional<int> level;        // a scene-list index
-  std::optional<double> seconds;   // real seconds to run, then quit
-  double dt = 1.0 / 60.0;          // fixed real frame time
+  std::string scene;              // a scene file outside (or inside) the scene list
+  std::optional<int> level;       // a scene-list index
+  std::optional<double> seconds;  // real seconds to run, then quit
+  double dt = 1.0 / 60.0;         // fixed real frame time
   std::uint64_t seed = 1;
-  std::string prefs;               // empty: the store's default path
+  std::string prefs;  // empty: the store's default path
   std::string script;
   std::string trace;
   bool help = false;

@@ -30,6 +30,8 @@ std::string ContentPaths::ContentDir() {
   return Choose(env ? env : "", ec ? std::string() : exe.string(), ZEPHRA_SOURCE_DIR);
 }
 
-std::string ContentPaths::SceneListFile() { return (fs::path(ContentDir()) / "scenes" / "scenes.json").string(); }
+std::string ContentPaths::SceneListFile() {
+  return (fs::path(ContentDir()) / "scenes" / "scenes.json").string();
+}
 
 }  // namespace game

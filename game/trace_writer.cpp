@@ -1,8 +1,8 @@
 // Trace lines and the subscriptions that feed them.
 #include "game/trace_writer.h"
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <variant>
@@ -67,7 +67,9 @@ void TraceWriter::Attach(engine::Engine& engine) {
     }
     Write("prefs", Line{{"key", std::string(key)}, {"value", std::move(v)}});
   });
-  engine::Time::SetTimeScaleListener([this](float scale) { Write("timescale", Line{{"value", FloatValue(scale)}}); });
+  engine::Time::SetTimeScaleListener([this](float scale) {
+    Write("timescale", Line{{"value", FloatValue(scale)}});
+  });
   _sceneListener = engine.AddSceneLoadedListener([this](engine::Scene& scene) {
     Write("scene", Line{{"name", scene.Name()}, {"index", scene.Index()}});
   });

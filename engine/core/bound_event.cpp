@@ -91,7 +91,9 @@ bool FieldCodec<BoundEvent>::Read(const Json& j, BoundEvent& out, LoadContext& c
   BoundEvent event;
   for (std::size_t i = 0; i < j.size(); ++i) {
     const Json& b = j[i];
-    const std::string at = "[" + std::to_string(i) + "]";
+    std::string at = "[";
+    at += std::to_string(i);
+    at += "]";
     if (!b.is_object() || !b.contains("target") || !b["target"].is_string() || !b.contains("call") ||
         !b["call"].is_string()) {
       error = at + ": a binding is {\"target\": \"/path#Type\", \"call\": \"Operation\", \"arg\": optional}";

@@ -1,4 +1,4 @@
-// Event channels: static multicast lists of parameterless handlers that anybody attaches to and only the owner raises.
+// Event channels: static multicast handler lists that anybody attaches to and only the owner raises.
 #pragma once
 
 #include <algorithm>
@@ -116,6 +116,9 @@ template <class Owner, class ActionType>
 class EventChannel {
  public:
   constexpr explicit EventChannel(const char* name) : _name(name) {}
+  // beforeUse runs at the start of every attach and detach: an owner that loads lazily (the control
+  // settings) makes its first load happen before any handler can be attached.
+  constexpr EventChannel(const char* name, void (*beforeUse)()) : _name(name), _beforeUse(beforeUse) {}
   EventChannel(const EventChannel&) = delete;
   EventChannel& operator=(const EventChannel&) = delete;
 
@@ -130,6 +133,7 @@ class EventChannel {
 
   // Appends at the end; the same handler attached twice is called twice.
   void Attach(Handler handler) {
+    if (_beforeUse) _beforeUse();
     if (handler.Target() == nullptr) {
       Log::Error(std::string("Attaching a handler without a target to ") + _name);
       return;
@@ -144,6 +148,7 @@ class EventChannel {
 
   // Removes the last entry equal to handler; leaves the channel as it is when there is none.
   void Detach(Handler handler) {
+    if (_beforeUse) _beforeUse();
     std::shared_ptr<const ActionType> current = _action.load();
     std::shared_ptr<const ActionType> next;
     do {
@@ -175,6 +180,7 @@ class EventChannel {
   // Null while empty, so an empty channel costs nothing to raise.
   std::atomic<std::shared_ptr<const ActionType>> _action;
   const char* _name;
+  void (*_beforeUse)() = nullptr;
 };
 
 }  // namespace engine

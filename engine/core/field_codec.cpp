@@ -1,6 +1,8 @@
 // Non-template parts of the field codecs.
 #include "engine/core/field_codec.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace engine {
@@ -26,6 +28,14 @@ std::string JsonTypeName(const Json& j) {
     default:
       return "an unsupported value";
   }
+}
+
+double FloatForJson(float value) {
+  if (!std::isfinite(value)) return 0.0;  // JSON has no NaN or infinity
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value);
+  *result.ptr = '\0';
+  return std::strtod(buffer, nullptr);
 }
 
 bool ReadFloats(const Json& j, float* out, std::size_t count, std::size_t minCount, std::string& error) {

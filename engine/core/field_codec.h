@@ -33,6 +33,8 @@ struct EnumNames;
 
 namespace detail {
 std::string JsonTypeName(const Json& j);
+// The shortest decimal that reads back as the same float, so 0.8f shows as 0.8, not 0.800000011920929.
+double FloatForJson(float value);
 bool ReadFloats(const Json& j, float* out, std::size_t count, std::size_t minCount, std::string& error);
 }  // namespace detail
 
@@ -84,7 +86,7 @@ struct FieldCodec<float> {
     out = j.get<float>();
     return true;
   }
-  static void Write(const float& v, Json& out) { out = v; }
+  static void Write(const float& v, Json& out) { out = detail::FloatForJson(v); }
 };
 
 template <>
@@ -108,7 +110,7 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
   }
   static void Write(const V& v, Json& out) {
     out = Json::array();
-    for (int i = 0; i < N; ++i) out.push_back(v[i]);
+    for (int i = 0; i < N; ++i) out.push_back(detail::FloatForJson(v[i]));
   }
 };
 
@@ -123,7 +125,7 @@ struct FieldCodec<Quaternion> {
   }
   static void Write(const Quaternion& q, Json& out) {
     Vector3 e = Rotation::ToEuler(q);
-    out = Json::array({e.x, e.y, e.z});
+    out = Json::array({detail::FloatForJson(e.x), detail::FloatForJson(e.y), detail::FloatForJson(e.z)});
   }
 };
 
@@ -131,7 +133,10 @@ struct FieldCodec<Quaternion> {
 template <>
 struct FieldCodec<Color> {
   static bool Read(const Json& j, Color& out, LoadContext&, std::string& error);
-  static void Write(const Color& c, Json& out) { out = Json::array({c.r, c.g, c.b, c.a}); }
+  static void Write(const Color& c, Json& out) {
+    out = Json::array({detail::FloatForJson(c.r), detail::FloatForJson(c.g), detail::FloatForJson(c.b),
+                       detail::FloatForJson(c.a)});
+  }
 };
 
 template <class E>

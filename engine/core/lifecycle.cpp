@@ -90,4 +90,33 @@ void Lifecycle::RunDestroy(Component& c) {
   c.MarkDestroyed();
 }
 
+bool Lifecycle::ReceivesContacts(const Component& c) {
+  if (!c._created || c._destroyed || c._destroyQueued || !c.Owner().ActiveInHierarchy()) return false;
+  // An object whose destruction is queued (itself or an ancestor) hears nothing more.
+  for (const SceneObject* o = &c.Owner(); o; o = o->Parent()) {
+    if (o->_destroyQueued) return false;
+  }
+  return true;
+}
+
+void Lifecycle::SendCollisionBegin(Component& c, const Collision& collision) {
+  if (ReceivesContacts(c)) c.OnCollisionBegin(collision);
+}
+
+void Lifecycle::SendCollisionEnd(Component& c, const Collision& collision) {
+  if (ReceivesContacts(c)) c.OnCollisionEnd(collision);
+}
+
+void Lifecycle::SendTriggerEnter(Component& c, Collider& other) {
+  if (ReceivesContacts(c)) c.OnTriggerEnter(other);
+}
+
+void Lifecycle::SendTriggerExit(Component& c, Collider& other) {
+  if (ReceivesContacts(c)) c.OnTriggerExit(other);
+}
+
+void Lifecycle::SendRenderImage(Component& c, RenderTexture& source, RenderTexture& destination) {
+  if (c._live && !c._destroyed) c.OnRenderImage(source, destination);
+}
+
 }  // namespace engine

@@ -5,6 +5,9 @@ namespace engine {
 
 class Component;
 class SceneObject;
+class Collider;
+struct Collision;
+class RenderTexture;
 
 class Lifecycle {
  public:
@@ -18,6 +21,16 @@ class Lifecycle {
   static void RunLateFrame(Component& c);
   static void RunDisable(Component& c);
   static void RunDestroy(Component& c);
+
+  // Contact and image-effect delivery for the physics and render systems. Contacts reach every
+  // created component of an object active in the scene, enabled or not, so a disabled behaviour
+  // can react and enable itself; image effects run only on live components.
+  static bool ReceivesContacts(const Component& c);
+  static void SendCollisionBegin(Component& c, const Collision& collision);
+  static void SendCollisionEnd(Component& c, const Collision& collision);
+  static void SendTriggerEnter(Component& c, Collider& other);
+  static void SendTriggerExit(Component& c, Collider& other);
+  static void SendRenderImage(Component& c, RenderTexture& source, RenderTexture& destination);
 };
 
 }  // namespace engine

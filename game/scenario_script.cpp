@@ -1,0 +1,88 @@
+// Loading, checking and running scenario script steps.
+#include "game/scenario_script.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/time.h"
+#include "game/script_actions.h"
+
+namespace game {
+namespace {
+// Real time is frame count × dt, which can land a hair below the `at` it is meant to reach.
+constexpr double AT_EPSILON = 1e-9;
+}  // namespace
+
+bool ScenarioScript::LoadFile(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open the script";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return LoadText(text.str(), path, error);
+}
+
+bool ScenarioScript::LoadText(std::string_view text, const std::string& name, std::string& error) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
+  } catch (const nlohmann::json::parse_error& e) {
+    std::string reason = e.what();
+    // The parser's own position prefix goes; the position comes from LineColumn.
+    if (std::size_t at = reason.find("syntax error"); at != std::string::npos) reason = reason.substr(at);
+    error = name + ": " + engine::SceneLoader::LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + reason;
+    return false;
+  }
+  if (!doc.is_array()) {
+    error = name + ": a script is a JSON array of steps {\"at\": seconds, \"do\": action, ...}";
+    return false;
+  }
+  std::vector<Step> steps;
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    const nlohmann::json& j = doc[i];
+    auto fail = [&](const std::string& reason) {
+      error = name + ": step " + std::to_string(i) + ": " + reason;
+      return false;
+    };
+    if (!j.is_object()) return fail("a step is an object {\"at\": seconds, \"do\": action, ...}");
+    auto at = j.find("at");
+    if (at == j.end() || !at->is_number() || !std::isfinite(at->get<double>()) || at->get<double>() < 0.0) {
+      return fail("\"at\" must be real seconds, 0 or more");
+    }
+    auto action = j.find("do");
+    if (action == j.end() || !action->is_string())
+      return fail("\"do\" must name an action (" + ScriptActions::Names() + ")");
+    const ScriptAction* a = ScriptActions::Find(action->get<std::string>());
+    if (!a)
+      return fail("unknown action \"" + action->get<std::string>() + "\" (one of: " + ScriptActions::Names() +
+                  ")");
+    std::string reason;
+    if (!ScriptActions::Validate(*a, j, reason)) return fail(reason);
+    steps.push_back({at->get<double>(), a, j, false});
+  }
+  _name = name;
+  _steps = std::move(steps);
+  _ran = 0;
+  return true;
+}
+
+void ScenarioScript::RunDue(double realTime, ScriptContext& ctx) {
+  for (std::size_t i = 0; i < _steps.size() && _ran < _steps.size(); ++i) {
+    Step& step = _steps[i];
+    if (step.ran || step.at > realTime + AT_EPSILON) continue;
+    step.ran = true;
+    ++_ran;
+    std::string error;
+    if (!step.action->run(step.json, ctx, error)) {
+      engine::Log::Error(_name + ": step " + std::to_string(i) + " (" + step.action->name + "): " + error);
+    }
+    if (engine::Application::QuitRequested()) break;
+  }
+}
+
+}  // namespace game

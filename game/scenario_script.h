@@ -1,0 +1,43 @@
+// A scenario script: timed steps read from a JSON array, checked when loaded, run between frames.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+struct ScriptAction;
+struct ScriptContext;
+
+class ScenarioScript {
+ public:
+  // Reads and checks every step; on failure nothing is kept and error reads
+  // "<file>: step <index>: <reason>" (index from 0, as in the array) or "<file>: line L, column C: ...".
+  bool LoadFile(const std::string& path, std::string& error);
+  bool LoadText(std::string_view text, const std::string& name, std::string& error);
+
+  const std::string& Name() const { return _name; }
+  std::size_t StepCount() const { return _steps.size(); }
+  std::size_t StepsRun() const { return _ran; }
+  bool Done() const { return _ran == _steps.size(); }
+
+  // Runs, in file order, every step not yet run whose `at` is at or before realTime. A step that
+  // fails logs an error and the next one runs; after a quit no further step runs.
+  void RunDue(double realTime, ScriptContext& ctx);
+
+ private:
+  struct Step {
+    double at = 0.0;
+    const ScriptAction* action = nullptr;
+    nlohmann::json json;
+    bool ran = false;
+  };
+
+  std::string _name;
+  std::vector<Step> _steps;
+  std::size_t _ran = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,88 @@
+// Option parsing: good forms land in the right fields, bad ones are refused with a reason.
+#include "game/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using game::CommandLine;
+using game::GameOptions;
+
+GameOptions ParseOk(const std::vector<std::string>& args) {
+  GameOptions o;
+  std::string error;
+  EXPECT_TRUE(CommandLine::Parse(args, o, error)) << error;
+  return o;
+}
+
+TEST(CommandLine, DefaultsWithNoArguments) {
+  GameOptions o = ParseOk({});
+  EXPECT_FALSE(o.headless);
+  EXPECT_TRUE(o.scene.empty());
+  EXPECT_FALSE(o.level.has_value());
+  EXPECT_FALSE(o.seconds.has_value());
+  EXPECT_DOUBLE_EQ(o.dt, 1.0 / 60.0);
+  EXPECT_EQ(o.seed, 1u);
+}
+
+TEST(CommandLine, ReadsEveryOptionInBothForms) {
+  GameOptions o =
+      ParseOk({"--headless", "--scene", "a.json", "--seconds=2.5", "--dt", "0.02", "--seed",
+               "18446744073709551615", "--prefs", "p.json", "--script=s.json", "--trace", "t.jsonl"});
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.scene, "a.json");
+  EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+  EXPECT_DOUBLE_EQ(o.dt, 0.02);
+  EXPECT_EQ(o.seed, 18446744073709551615ull);
+  EXPECT_EQ(o.prefs, "p.json");
+  EXPECT_EQ(o.script, "s.json");
+  EXPECT_EQ(o.trace, "t.jsonl");
+
+  GameOptions l = ParseOk({"--level", "0", "--level", "3", "--help", "--version"});
+  EXPECT_EQ(*l.level, 3);  // a repeat wins
+  EXPECT_TRUE(l.help);
+  EXPECT_TRUE(l.version);
+}
+
+TEST(CommandLine, LaterOptionsAreAcceptedAndListedOnce) {
+  GameOptions o =
+      ParseOk({"--mute", "--autopilot", "--screenshot", "x.png", "--at", "3", "--fullscreen", "--mute"});
+  EXPECT_EQ(o.ignored,
+            (std::vector<std::string>{"--mute", "--autopilot", "--screenshot", "--at", "--fullscreen"}));
+  EXPECT_EQ(o.screenshot, "x.png");
+  EXPECT_DOUBLE_EQ(*o.screenshotAt, 3.0);
+}
+
+TEST(CommandLine, RefusesBadArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reasonHas;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"stray"}, "unexpected argument"},
+      {{"-h"}, "unknown option"},
+      {{"--scene"}, "needs a value"},
+      {{"--seconds", "abc"}, "bad value \"abc\" for --seconds"},
+      {{"--seconds", "-1"}, "--seconds"},
+      {{"--seconds", "2s"}, "--seconds"},
+      {{"--seconds", "inf"}, "--seconds"},
+      {{"--dt", "0"}, "--dt"},
+      {{"--dt", "2"}, "--dt"},
+      {{"--level", "-1"}, "--level"},
+      {{"--level", "1.5"}, "--level"},
+      {{"--level", "99999999999"}, "--level"},
+      {{"--seed", "-3"}, "--seed"},
+      {{"--trace="}, "--trace"},
+      {{"--headless=yes"}, "takes no value"},
+      {{"--scene", "a.json", "--level", "1"}, "give one"},
+  };
+  for (const Case& c : cases) {
+    GameOptions o;
+    std::string error;
+    EXPECT_FALSE(CommandLine::Parse(c.args, o, error)) << c.args[0];
+    EXPECT_NE(error.find(c.reasonHas), std::string::npos) << c.args[0] << ": " << error;
+  }
+}
+
+}  // namespace
