@@ -122,7 +122,8 @@ bool FieldCodec<BoundEvent>::Read(const Json& j, BoundEvent& out, LoadContext& c
     if (b.contains("arg")) {
       Value converted;
       if (!ReadValue(b["arg"], binding.arg) || !ConvertValue(binding.arg, op->arg, converted)) {
-        error = at + "/arg: " + std::string(target->TypeName()) + "." + call + " takes " + ArgKindName(op->arg);
+        error =
+            at + "/arg: " + std::string(target->TypeName()) + "." + call + " takes " + ArgKindName(op->arg);
         return false;
       }
       binding.hasArg = true;
@@ -137,8 +138,9 @@ void FieldCodec<BoundEvent>::Write(const BoundEvent& e, Json& out) {
   out = Json::array();
   for (const auto& b : e.Bindings()) {
     Component* target = b.target.Get();
-    Json entry = {{"target", target ? Json(target->Owner().Path() + "#" + target->TypeName()) : Json(nullptr)},
-                  {"call", b.operation ? b.operation->name : ""}};
+    Json entry = {
+        {"target", target ? Json(target->Owner().Path() + "#" + target->TypeName()) : Json(nullptr)},
+        {"call", b.operation ? b.operation->name : ""}};
     if (b.hasArg) entry["arg"] = ValueToJson(b.arg);
     out.push_back(std::move(entry));
   }

@@ -30,8 +30,8 @@ RoutineId Component::StartRoutine(Routine routine) {
     return 0;
   }
   if (_destroyed || !_owner || !_owner->ActiveInHierarchy()) {
-    Log::Warning(std::string("Routine not started: ") + TypeName() + " on '" + (_owner ? _owner->Name() : "") +
-                 "' is not active in the scene");
+    Log::Warning(std::string("Routine not started: ") + TypeName() + " on '" +
+                 (_owner ? _owner->Name() : "") + "' is not active in the scene");
     return 0;
   }
   return engine->Routines().Start(this, std::move(routine));

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine_system.h"
@@ -35,7 +34,8 @@ Engine::~Engine() {
 Engine* Engine::Current() { return g_current; }
 
 void Engine::AddSystem(EngineSystem* system) {
-  if (system && std::find(_systems.begin(), _systems.end(), system) == _systems.end()) _systems.push_back(system);
+  if (system && std::find(_systems.begin(), _systems.end(), system) == _systems.end())
+    _systems.push_back(system);
 }
 
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(_systems, system); }

@@ -61,7 +61,9 @@ bool FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext&, std::strin
     std::string s = j.get<std::string>();
     if (s.size() == 7 || s.size() == 9) {
       if (s[0] == '#' && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-        auto byte = [&](std::size_t at) { return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.0f; };
+        auto byte = [&](std::size_t at) {
+          return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.0f;
+        };
         out = Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
         return true;
       }

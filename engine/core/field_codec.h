@@ -3,12 +3,11 @@
 
 #include <array>
 #include <concepts>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/load_context.h"
@@ -140,7 +139,9 @@ struct FieldCodec<Color> {
 };
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::values;
+};
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
@@ -158,7 +159,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
           }
         }
         std::string names;
-        for (const auto& entry : EnumNames<E>::values) names += std::string(names.empty() ? "" : ", ") + entry.second;
+        for (const auto& entry : EnumNames<E>::values)
+          names += std::string(names.empty() ? "" : ", ") + entry.second;
         error = "unknown value \"" + j.get<std::string>() + "\" (one of: " + names + ")";
         return false;
       }

@@ -9,7 +9,8 @@
 namespace engine {
 
 void InvokeScheduler::Schedule(Component* host, std::size_t invokable, float delaySeconds) {
-  _calls.push_back({host, invokable, Time::TimeExact() + std::max(0.0f, delaySeconds), Time::FrameCount(), false});
+  _calls.push_back(
+      {host, invokable, Time::TimeExact() + std::max(0.0f, delaySeconds), Time::FrameCount(), false});
 }
 
 void InvokeScheduler::Cancel(const Component* host, std::size_t invokable) {

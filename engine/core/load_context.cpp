@@ -36,7 +36,8 @@ SceneObject* LoadContext::ResolveObject(std::string_view ref, std::string& error
   return found;
 }
 
-Component* LoadContext::ResolveComponent(std::string_view ref, const std::function<bool(const Component&)>& matches,
+Component* LoadContext::ResolveComponent(std::string_view ref,
+                                         const std::function<bool(const Component&)>& matches,
                                          std::string_view wantedType, std::string& error) const {
   std::size_t hash = ref.find('#');
   std::string_view path = ref.substr(0, hash);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <algorithm>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -34,8 +33,8 @@ struct Color {
   // t is clamped to 0..1.
   static constexpr Color Lerp(const Color& from, const Color& to, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
-    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
-            from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
+    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+            from.a + (to.a - from.a) * t};
   }
 
   constexpr Vector4 ToVector4() const { return {r, g, b, a}; }

@@ -44,7 +44,8 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads like a pointer
-  Ref(T* target) : _handle(target ? static_cast<const Object*>(target)->Handle() : ObjectHandle{}) {}  // NOLINT
+  Ref(T* target)
+      : _handle(target ? static_cast<const Object*>(target)->Handle() : ObjectHandle{}) {}  // NOLINT
 
   T* Get() const { return static_cast<T*>(_handle.Resolve()); }
   T* operator->() const { return Get(); }

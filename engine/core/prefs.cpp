@@ -149,7 +149,8 @@ class LoadHandler final : public nlohmann::json_sax<Json> {
                    const nlohmann::detail::exception& error) override {
     // Drop the library's "[json.exception.parse_error.101] " tag; the rest reads well.
     failure = error.what();
-    if (const auto tagEnd = failure.find("] "); failure.starts_with("[json.") && tagEnd != std::string::npos) {
+    if (const auto tagEnd = failure.find("] ");
+        failure.starts_with("[json.") && tagEnd != std::string::npos) {
       failure.erase(0, tagEnd + 2);
     }
     return false;
@@ -226,7 +227,8 @@ double FloatForJson(float value) {
   char text[32];
   auto [end, ec] = std::to_chars(text, text + sizeof text, value);
   double wide = 0.0;
-  if (ec == std::errc() && std::from_chars(text, end, wide).ec == std::errc() && static_cast<float>(wide) == value) {
+  if (ec == std::errc() && std::from_chars(text, end, wide).ec == std::errc() &&
+      static_cast<float>(wide) == value) {
     return wide;
   }
   return static_cast<double>(value);

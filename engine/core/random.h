@@ -16,14 +16,14 @@ class Random {
   static void Seed(std::uint64_t seed);  // restarts the sequence
   static std::uint64_t Seed();           // the seed last given (DEFAULT_SEED until then)
 
-  static std::uint32_t NextUInt();  // raw 32 bits
-  static float Value();             // uniform in [0, 1], both ends reachable
-  static float Range(float min, float max);           // uniform in [min, max]
-  static int Range(int min, int maxExclusive);        // min when maxExclusive <= min
-  static Vector3 InsideUnitSphere();  // uniform in the ball
-  static Vector3 OnUnitSphere();      // uniform on the sphere, unit length
-  static Vector2 InsideUnitCircle();  // uniform in the disc
-  static Quaternion RotationUniform();  // uniform over all rotations, unit length
+  static std::uint32_t NextUInt();              // raw 32 bits
+  static float Value();                         // uniform in [0, 1], both ends reachable
+  static float Range(float min, float max);     // uniform in [min, max]
+  static int Range(int min, int maxExclusive);  // min when maxExclusive <= min
+  static Vector3 InsideUnitSphere();            // uniform in the ball
+  static Vector3 OnUnitSphere();                // uniform on the sphere, unit length
+  static Vector2 InsideUnitCircle();            // uniform in the disc
+  static Quaternion RotationUniform();          // uniform over all rotations, unit length
 };
 
 }  // namespace engine

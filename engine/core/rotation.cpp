@@ -18,9 +18,7 @@ float WrapDegrees(double degrees) {
   return result >= 360.0f ? 0.0f : result;
 }
 
-float Dot(const Quaternion& a, const Quaternion& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-}
+float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
 }  // namespace
 
@@ -135,9 +133,7 @@ Quaternion Rotation::Normalize(const Quaternion& q) {
   return q / length;
 }
 
-bool Rotation::Equal(const Quaternion& a, const Quaternion& b) {
-  return std::fabs(Dot(a, b)) > 1.0f - 1e-6f;
-}
+bool Rotation::Equal(const Quaternion& a, const Quaternion& b) { return std::fabs(Dot(a, b)) > 1.0f - 1e-6f; }
 
 Vector3 Rotation::Forward(const Quaternion& q) { return q * VectorForward; }
 

@@ -24,7 +24,7 @@ class [[nodiscard]] Routine {
   };
 
   struct promise_type {
-    RoutineState* state = nullptr;        // the scheduler entry this chain runs under
+    RoutineState* state = nullptr;         // the scheduler entry this chain runs under
     std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }

@@ -56,9 +56,8 @@ void RoutineScheduler::StopEverything() {
 }
 
 bool RoutineScheduler::IsRunning(RoutineId id) const {
-  return std::any_of(_states.begin(), _states.end(), [id](const auto& s) {
-    return s->id == id && !s->finished && !s->cancelled;
-  });
+  return std::any_of(_states.begin(), _states.end(),
+                     [id](const auto& s) { return s->id == id && !s->finished && !s->cancelled; });
 }
 
 std::size_t RoutineScheduler::Count(const Component* host) const {

@@ -3,10 +3,9 @@
 #include "engine/core/scene_loader.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/field_codec.h"
 #include "engine/core/layers.h"
@@ -80,7 +79,8 @@ bool ReadComponent(BuildState& s, SceneObject& o, const Json& j, const std::stri
   return true;
 }
 
-SceneObject* ReadObject(BuildState& s, Scene& scene, SceneObject* parent, const Json& j, const std::string& path) {
+SceneObject* ReadObject(BuildState& s, Scene& scene, SceneObject* parent, const Json& j,
+                        const std::string& path) {
   if (!j.is_object()) {
     Fail(s, path, "expected an object");
     return nullptr;
@@ -113,7 +113,8 @@ SceneObject* ReadObject(BuildState& s, Scene& scene, SceneObject* parent, const 
       if (!RectReaderSlot()) return Fail(s, at, "rect transforms are not available in this build"), nullptr;
       if (!RectReaderSlot()(*o, value, s.ctx, err)) return Fail(s, at, err), nullptr;
     } else {
-      return Fail(s, at, "unknown object key (name, tag, layer, active, transform, rect, components, children)"),
+      return Fail(s, at,
+                  "unknown object key (name, tag, layer, active, transform, rect, components, children)"),
              nullptr;
     }
   }
@@ -206,7 +207,8 @@ std::unique_ptr<Scene> SceneLoader::LoadFile(const std::string& path, std::strin
   return scene;
 }
 
-std::unique_ptr<Scene> SceneLoader::LoadText(std::string_view text, const std::string& fileName, std::string& error) {
+std::unique_ptr<Scene> SceneLoader::LoadText(std::string_view text, const std::string& fileName,
+                                             std::string& error) {
   Json root;
   try {
     root = Json::parse(text.begin(), text.end(), nullptr, true, true);

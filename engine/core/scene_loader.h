@@ -3,10 +3,9 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -19,10 +18,12 @@ class SceneLoader {
   // The scene is built but not live (no hooks ran). On failure: null, and error reads
   // "<file>: <JSON path or line>: <reason>".
   static std::unique_ptr<Scene> LoadFile(const std::string& path, std::string& error);
-  static std::unique_ptr<Scene> LoadText(std::string_view text, const std::string& fileName, std::string& error);
+  static std::unique_ptr<Scene> LoadText(std::string_view text, const std::string& fileName,
+                                         std::string& error);
 
   // Reads an object's "rect" (rect transforms come with the UI toolkit).
-  using RectReader = std::function<bool(SceneObject&, const nlohmann::json&, LoadContext&, std::string& error)>;
+  using RectReader =
+      std::function<bool(SceneObject&, const nlohmann::json&, LoadContext&, std::string& error)>;
   static void SetRectReader(RectReader reader);
 
   // "line L, column C" for a byte offset in text (1-based), used for syntax errors.

@@ -9,7 +9,8 @@
 
 namespace engine {
 
-SceneObject::SceneObject(std::string name, Scene* scene) : _name(std::move(name)), _scene(scene), _transform(*this) {}
+SceneObject::SceneObject(std::string name, Scene* scene)
+    : _name(std::move(name)), _scene(scene), _transform(*this) {}
 
 SceneObject::~SceneObject() {
   for (Transform* child : _transform._children) child->_parent = nullptr;

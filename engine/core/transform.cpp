@@ -2,7 +2,6 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/rotation.h"
@@ -34,7 +33,9 @@ void Transform::LocalScale(const glm::vec3& s) {
   Touch();
 }
 glm::vec3 Transform::LocalEulerAngles() const { return engine::Rotation::ToEuler(_localRotation); }
-void Transform::LocalEulerAngles(const glm::vec3& degrees) { LocalRotation(engine::Rotation::Euler(degrees)); }
+void Transform::LocalEulerAngles(const glm::vec3& degrees) {
+  LocalRotation(engine::Rotation::Euler(degrees));
+}
 
 glm::mat4 Transform::LocalToWorld() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
@@ -60,7 +61,9 @@ void Transform::Rotation(const glm::quat& q) {
 }
 glm::vec3 Transform::EulerAngles() const { return engine::Rotation::ToEuler(Rotation()); }
 void Transform::EulerAngles(const glm::vec3& degrees) { Rotation(engine::Rotation::Euler(degrees)); }
-glm::vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
+glm::vec3 Transform::LossyScale() const {
+  return _parent ? _parent->LossyScale() * _localScale : _localScale;
+}
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   Position(p);
   Rotation(q);
@@ -130,7 +133,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Position(p);
     Rotation(q);
     glm::vec3 ps = parent ? parent->LossyScale() : glm::vec3(1.0f);
-    _localScale = glm::vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
+    _localScale =
+        glm::vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
   }
   Touch();
   _owner->OnParentChanged();

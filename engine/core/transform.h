@@ -1,11 +1,10 @@
 // Position, rotation and scale of a scene object, local to its parent, with the world pose derived.
 #pragma once
 
-#include <string_view>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 

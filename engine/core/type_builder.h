@@ -32,22 +32,22 @@ class TypeBuilder {
 
   // A public field; members of base classes work too.
   template <class B, class F>
-    requires std::derived_from<T, B>
-  TypeBuilder& Field(const char* name, F B::*member) {
+  requires std::derived_from<T, B> TypeBuilder& Field(const char* name, F B::*member) {
     FieldInfo f;
     f.name = name;
     f.read = [member](Component& c, const Json& j, LoadContext& ctx, std::string& error) {
       return FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx, error);
     };
-    f.write = [member](const Component& c, Json& out) { FieldCodec<F>::Write(static_cast<const T&>(c).*member, out); };
+    f.write = [member](const Component& c, Json& out) {
+      FieldCodec<F>::Write(static_cast<const T&>(c).*member, out);
+    };
     Put(std::move(f));
     return *this;
   }
 
   // A readable property: a getter, with a setter of the same name when writable.
   template <class B, class G>
-    requires std::derived_from<T, B>
-  TypeBuilder& Property(const char* name, G (B::*getter)() const) {
+  requires std::derived_from<T, B> TypeBuilder& Property(const char* name, G (B::*getter)() const) {
     FieldInfo f;
     f.name = name;
     f.isProperty = true;
@@ -59,8 +59,8 @@ class TypeBuilder {
   }
 
   template <class B, class G, class S>
-    requires std::derived_from<T, B>
-  TypeBuilder& Property(const char* name, G (B::*getter)() const, void (B::*setter)(S)) {
+  requires std::derived_from<T, B> TypeBuilder& Property(const char* name, G (B::*getter)() const,
+                                                         void (B::*setter)(S)) {
     Property(name, getter);
     FieldInfo& f = *Find(name);
     f.read = [setter](Component& c, const Json& j, LoadContext& ctx, std::string& error) {
@@ -88,8 +88,7 @@ class TypeBuilder {
 
   // Bindable operations, with no argument or one bool, int, float or string.
   template <class B>
-    requires std::derived_from<T, B>
-  TypeBuilder& Operation(const char* name, void (B::*op)()) {
+  requires std::derived_from<T, B> TypeBuilder& Operation(const char* name, void (B::*op)()) {
     OperationInfo o;
     o.name = name;
     o.arg = ArgKind::None;
@@ -99,8 +98,7 @@ class TypeBuilder {
   }
 
   template <class B, class A>
-    requires std::derived_from<T, B>
-  TypeBuilder& Operation(const char* name, void (B::*op)(A)) {
+  requires std::derived_from<T, B> TypeBuilder& Operation(const char* name, void (B::*op)(A)) {
     OperationInfo o;
     o.name = name;
     o.arg = ArgKindOf<A>();
@@ -113,8 +111,7 @@ class TypeBuilder {
 
   // Takes over a base class's registrations, in its declaration order.
   template <class B>
-    requires std::derived_from<T, B>
-  TypeBuilder& Inherit() {
+  requires std::derived_from<T, B> TypeBuilder& Inherit() {
     TypeBuilder<B> base(_info);
     B::Describe(base);
     return *this;

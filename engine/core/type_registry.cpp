@@ -39,7 +39,8 @@ TypeInfo* TypeRegistry::Add(std::string name) {
   return _types.back().get();
 }
 
-bool TypeRegistry::Call(Component& component, std::string_view operation, const Value& arg, std::string& error) {
+bool TypeRegistry::Call(Component& component, std::string_view operation, const Value& arg,
+                        std::string& error) {
   const TypeInfo* type = Instance().Of(component);
   const OperationInfo* op = type ? type->FindOperation(operation) : nullptr;
   if (!op) {

@@ -3,11 +3,10 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/value.h"
 
@@ -67,4 +66,3 @@ class TypeRegistry {
 };
 
 }  // namespace engine
-

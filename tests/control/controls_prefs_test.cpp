@@ -1,6 +1,7 @@
 // Control settings: first load from different stores, write-through, tilt events, persistence across runs.
-#include <gtest/gtest.h>
+#include "gameplay/control/controls_prefs.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/prefs.h"
-#include "gameplay/control/controls_prefs.h"
 
 using engine::Prefs;
 using Zephra::ControlsPrefs;
@@ -60,14 +60,28 @@ TEST_F(ControlsPrefsTest, FirstLoadFromDifferentStores) {
       {"empty store gives the first-run defaults", {}, true, false, true, false, {1, 0, 1, 0}},
       {"roll key without tilt key: tilt off, not the default",
        {{"FlightControls_RollEnabled", 1}},
-       true, false, false, false, {1, 0, 0, 0}},
+       true,
+       false,
+       false,
+       false,
+       {1, 0, 0, 0}},
       {"a stored 2 reads false and is rewritten as 0",
-       {{"FlightControls_RollEnabled", 2}, {"FlightControls_MouseEnabled", 1}, {"FlightControls_TiltEnabled", 2},
+       {{"FlightControls_RollEnabled", 2},
+        {"FlightControls_MouseEnabled", 1},
+        {"FlightControls_TiltEnabled", 2},
         {"FlightControls_InversePitch", 1}},
-       false, true, false, true, {0, 1, 0, 1}},
+       false,
+       true,
+       false,
+       true,
+       {0, 1, 0, 1}},
       {"without the roll key the other keys are ignored",
        {{"FlightControls_MouseEnabled", 1}, {"FlightControls_InversePitch", 1}},
-       true, false, true, false, {1, 0, 1, 0}},
+       true,
+       false,
+       true,
+       false,
+       {1, 0, 1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,7 +102,8 @@ TEST_F(ControlsPrefsTest, FirstLoadFromDifferentStores) {
 
 TEST_F(ControlsPrefsTest, AttachingIsAFirstUseSoTheLoadsTiltEventReachesNobody) {
   std::vector<std::string> writes;
-  int id = Prefs::AddListener([&](std::string_view key, const engine::PrefValue&) { writes.emplace_back(key); });
+  int id =
+      Prefs::AddListener([&](std::string_view key, const engine::PrefValue&) { writes.emplace_back(key); });
   ControlsPrefs::OnTiltEnabledEvent.Attach<&TiltListener::Enabled>(&listener);
   Prefs::RemoveListener(id);
   EXPECT_EQ(writes.size(), 4u) << "the first load ran inside the attach";

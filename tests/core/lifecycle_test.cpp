@@ -163,7 +163,8 @@ TEST(Lifecycle, InstantiatedObjectsGetHooksAtOnceAndStartBeforeTheirFirstFrame) 
   scene.AddTemplate(std::make_unique<TemplateInCode>(&j));
   f.Start();
   f.Step();
-  SceneObject* bird = f.Active().Instantiate(*f.Active().FindTemplate("Bird"), {1, 2, 3}, engine::Quaternion(1, 0, 0, 0));
+  SceneObject* bird =
+      f.Active().Instantiate(*f.Active().FindTemplate("Bird"), {1, 2, 3}, engine::Quaternion(1, 0, 0, 0));
   ASSERT_NE(bird, nullptr);
   EXPECT_EQ(j, (Journal{"bird:create", "bird:enable", "wing:create", "wing:enable"}));
   EXPECT_EQ(bird->GetTransform().Position(), glm::vec3(1, 2, 3));

@@ -55,12 +55,11 @@ TEST(Mathf, DeltaAngleTakesTheShortWayRound) {
     float current, target, expected;
   };
   const Case cases[] = {
-      {0, 90, 90},    {90, 0, -90},  {350, 10, 20},  {10, 350, -20}, {0, 180, 180},
+      {0, 90, 90},    {90, 0, -90},   {350, 10, 20}, {10, 350, -20}, {0, 180, 180},
       {0, -180, 180}, {0, 181, -179}, {720, 30, 30}, {-190, 170, 0}, {45, 45 + 3600, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(Mathf::DeltaAngle(c.current, c.target), c.expected, 1e-3f)
-        << c.current << " -> " << c.target;
+    EXPECT_NEAR(Mathf::DeltaAngle(c.current, c.target), c.expected, 1e-3f) << c.current << " -> " << c.target;
   }
   EXPECT_NEAR(Mathf::LerpAngle(350.0f, 10.0f, 0.5f), 360.0f, 1e-3f);
   EXPECT_NEAR(Mathf::LerpAngle(10.0f, 350.0f, 2.0f), -10.0f, 1e-3f);
@@ -118,9 +117,9 @@ TEST(Mathf, ColorArithmeticAndLerp) {
 // Rotation
 
 TEST(Rotation, AxisConventionsOfTheFrame) {
-  ExpectNear(Rotation::AngleAxis(90, VectorUp) * VectorForward, VectorRight);     // turn right
-  ExpectNear(Rotation::AngleAxis(90, VectorRight) * VectorForward, -VectorUp);    // nose down
-  ExpectNear(Rotation::AngleAxis(90, VectorForward) * VectorRight, VectorUp);     // roll left
+  ExpectNear(Rotation::AngleAxis(90, VectorUp) * VectorForward, VectorRight);   // turn right
+  ExpectNear(Rotation::AngleAxis(90, VectorRight) * VectorForward, -VectorUp);  // nose down
+  ExpectNear(Rotation::AngleAxis(90, VectorForward) * VectorRight, VectorUp);   // roll left
   ExpectNear(Rotation::Euler(0, 90, 0) * VectorForward, VectorRight);
   ExpectNear(Rotation::Euler(90, 0, 0) * VectorForward, -VectorUp);
   ExpectNear(Rotation::Euler(0, 0, 90) * VectorRight, VectorUp);
@@ -141,9 +140,9 @@ TEST(Rotation, AxisConventionsOfTheFrame) {
 
 TEST(Rotation, EulerRoundTripIncludingGimbalLock) {
   const Vector3 angles[] = {
-      {0, 0, 0},      {10, 20, 30},   {-45, 170, -90}, {89, 0, 45},     {90, 30, 0},
-      {90, 30, 60},   {-90, 200, 10}, {270, 0, 0},     {180, 0, 0},     {45, -135, 300},
-      {0, 359.5f, 0}, {-89.9f, 12, 7}, {135, 45, 225}, {0.01f, 0, 0},   {360, 720, -360},
+      {0, 0, 0},      {10, 20, 30},    {-45, 170, -90}, {89, 0, 45},   {90, 30, 0},
+      {90, 30, 60},   {-90, 200, 10},  {270, 0, 0},     {180, 0, 0},   {45, -135, 300},
+      {0, 359.5f, 0}, {-89.9f, 12, 7}, {135, 45, 225},  {0.01f, 0, 0}, {360, 720, -360},
   };
   for (const Vector3& a : angles) {
     const Quaternion q = Rotation::Euler(a);
@@ -174,7 +173,8 @@ TEST(Rotation, LookRotationPointsForwardAndKeepsUp) {
   EXPECT_TRUE(Rotation::Equal(Rotation::LookRotation(VectorForward), Rotation::Identity()));
   EXPECT_TRUE(Rotation::Equal(Rotation::LookRotation(VectorZero), Rotation::Identity()));
   // A custom up rolls: up onto right is a -90 roll.
-  EXPECT_TRUE(Rotation::Equal(Rotation::LookRotation(VectorForward, VectorRight), Rotation::Euler(0, 0, -90)));
+  EXPECT_TRUE(
+      Rotation::Equal(Rotation::LookRotation(VectorForward, VectorRight), Rotation::Euler(0, 0, -90)));
   // Forward along up still yields a proper rotation pointing that way.
   for (const Vector3& f : {Vector3{0, 3, 0}, Vector3{0, -2, 0}}) {
     const Quaternion q = Rotation::LookRotation(f);
@@ -188,9 +188,9 @@ TEST(Rotation, FromToRotationIsTheShortestArc) {
     Vector3 from, to;
   };
   const Case cases[] = {
-      {{0, 0, 1}, {1, 0, 0}},  {{1, 0, 0}, {0, 1, 0}},   {{1, 2, 3}, {-2, 0.5f, 1}},
-      {{0, 0, 1}, {0, 0, 1}},  {{2, 2, 0}, {1, 1, 0}},   {{0, 0, 1}, {0, 0, -1}},
-      {{1, 0, 0}, {-3, 0, 0}}, {{0, 1, 0}, {0, -1, 0}},  {{1, 1, 1}, {-2, -2, -2}},
+      {{0, 0, 1}, {1, 0, 0}},  {{1, 0, 0}, {0, 1, 0}},  {{1, 2, 3}, {-2, 0.5f, 1}},
+      {{0, 0, 1}, {0, 0, 1}},  {{2, 2, 0}, {1, 1, 0}},  {{0, 0, 1}, {0, 0, -1}},
+      {{1, 0, 0}, {-3, 0, 0}}, {{0, 1, 0}, {0, -1, 0}}, {{1, 1, 1}, {-2, -2, -2}},
   };
   for (const Case& c : cases) {
     const Quaternion q = Rotation::FromToRotation(c.from, c.to);
@@ -213,7 +213,8 @@ TEST(Rotation, SlerpLerpAndRotateTowards) {
   EXPECT_TRUE(Rotation::Equal(Rotation::SlerpUnclamped(a, b, 2), Rotation::Euler(0, 180, 0)));
   // The same rotation written as -b, and a 270 turn, are still reached the short way.
   EXPECT_TRUE(Rotation::Equal(Rotation::Slerp(a, -b, 0.5f), Rotation::Euler(0, 45, 0)));
-  EXPECT_TRUE(Rotation::Equal(Rotation::Slerp(a, Rotation::Euler(0, 270, 0), 0.5f), Rotation::Euler(0, -45, 0)));
+  EXPECT_TRUE(
+      Rotation::Equal(Rotation::Slerp(a, Rotation::Euler(0, 270, 0), 0.5f), Rotation::Euler(0, -45, 0)));
   // Nearly equal inputs take the linear path and stay unit length.
   const Quaternion close = Rotation::Euler(0, 0.01f, 0);
   EXPECT_NEAR(Length(Rotation::Slerp(a, close, 0.3f)), 1.0f, 1e-6f);

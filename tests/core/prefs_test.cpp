@@ -1,4 +1,6 @@
 // Preferences store: file round trip, corrupt files, failed saves, listeners, types, default path.
+#include "engine/core/prefs.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 
 namespace engine {
 namespace {
@@ -261,8 +262,14 @@ TEST_F(PrefsTest, ListenersHearEveryWriteAndDelete) {
   Prefs::DeleteKey("A");  // nothing left to delete: nobody is told
   Prefs::DeleteAll();
   const std::vector<Heard> expected = {
-      {"A", 1}, {"A", 1}, {"B", 0.5f}, {"C", std::string("x")}, {"C", std::string("y")},
-      {"A", std::monostate{}}, {"B", std::monostate{}}, {"C", std::monostate{}},
+      {"A", 1},
+      {"A", 1},
+      {"B", 0.5f},
+      {"C", std::string("x")},
+      {"C", std::string("y")},
+      {"A", std::monostate{}},
+      {"B", std::monostate{}},
+      {"C", std::monostate{}},
   };
   EXPECT_EQ(heard, expected);
   EXPECT_FALSE(Prefs::HasKey("B"));
@@ -281,16 +288,20 @@ TEST_F(PrefsTest, ListenersMayChangeTheStoreWhileBeingTold) {
     Prefs::RemoveListener(selfId);  // removes itself while running
     Prefs::SetInt("Echo", 2);
     Prefs::DeleteKey("Trigger");
-    lateId = Prefs::AddListener(
-        [&](std::string_view k, const PrefValue&) { heard.push_back({"late:" + std::string(k), {}}); });
+    lateId = Prefs::AddListener([&](std::string_view k, const PrefValue&) {
+      heard.push_back({"late:" + std::string(k), {}});
+    });
   });
-  const int recorderId = Prefs::AddListener([&](std::string_view key, const PrefValue& value) { heard.push_back({std::string(key), value}); });
+  const int recorderId = Prefs::AddListener([&](std::string_view key, const PrefValue& value) {
+    heard.push_back({std::string(key), value});
+  });
 
   Prefs::SetInt("Trigger", 1);
   EXPECT_FALSE(Prefs::HasKey("Trigger"));
   EXPECT_EQ(Prefs::GetInt("Echo"), 2);
   // Nested writes are told first; the outer listener then sees the value as it is now.
-  const std::vector<Heard> expected = {{"Echo", 2}, {"Trigger", std::monostate{}}, {"Trigger", std::monostate{}}};
+  const std::vector<Heard> expected = {
+      {"Echo", 2}, {"Trigger", std::monostate{}}, {"Trigger", std::monostate{}}};
   EXPECT_EQ(heard, expected);
 
   heard.clear();

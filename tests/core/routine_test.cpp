@@ -110,13 +110,16 @@ TEST(Routine, ScaledWaitsHoldWhileTheTimeScaleIsZero) {
   x.host->StartRoutine(x.host->WaitThenNote(0.5f));
   Time::TimeScale(0.0f);
   x.f.Step(20, 0.1);
-  EXPECT_TRUE(std::none_of(x.j.begin(), x.j.end(), [](const std::string& s) { return s.starts_with("waited"); }));
+  EXPECT_TRUE(
+      std::none_of(x.j.begin(), x.j.end(), [](const std::string& s) { return s.starts_with("waited"); }));
   Time::TimeScale(1.0f);
   x.j.clear();
   x.f.RunFor(0.45, 0.1);
-  EXPECT_TRUE(std::none_of(x.j.begin(), x.j.end(), [](const std::string& s) { return s.starts_with("waited"); }));
+  EXPECT_TRUE(
+      std::none_of(x.j.begin(), x.j.end(), [](const std::string& s) { return s.starts_with("waited"); }));
   x.f.RunFor(0.1, 0.1);
-  EXPECT_TRUE(std::any_of(x.j.begin(), x.j.end(), [](const std::string& s) { return s.starts_with("waited"); }));
+  EXPECT_TRUE(
+      std::any_of(x.j.begin(), x.j.end(), [](const std::string& s) { return s.starts_with("waited"); }));
 }
 
 TEST(Routine, EndOfFrameResumesAfterTheFramesOtherWork) {
@@ -186,7 +189,8 @@ TEST(DelayedCall, RunsAfterItsDelayInScaledTimeAfterTheRoutines) {
   EXPECT_TRUE(x.host->IsInvoking("Ping"));
   Time::TimeScale(0.0f);
   x.f.Step(10);
-  EXPECT_TRUE(std::none_of(x.j.begin(), x.j.end(), [](const std::string& s) { return s.starts_with("ping"); }));
+  EXPECT_TRUE(
+      std::none_of(x.j.begin(), x.j.end(), [](const std::string& s) { return s.starts_with("ping"); }));
   Time::TimeScale(1.0f);
   x.j.clear();
   x.f.Step(3);

@@ -1,11 +1,12 @@
 // Scene files: objects, fields of every kind, references, templates, bindings, and errors that name
 // the file, the JSON path and the reason.
+#include "engine/core/scene_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/core/scene.h"
-#include "engine/core/scene_loader.h"
 #include "engine/core/type_registry.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/sample_component.h"
@@ -106,7 +107,8 @@ TEST(SceneLoader, ErrorsNameTheFileTheJsonPathAndTheReason) {
       {R"({"name": "X", "objects": [ {"name": "A", "components": [ {"type": "Sample", "target": "/B"} ]} ]})",
        "bad.json: /objects/0/components/0/target: no object at \"/B\""},
       {R"({"name": "X", "objects": [ {"name": "A", "children": [ {"name": "B", "components": [ {"type": "Sample", "mode": "Foggy"} ]} ]} ]})",
-       "bad.json: /objects/0/children/0/components/0/mode: unknown value \"Foggy\" (one of: Calm, Windy, Stormy)"},
+       "bad.json: /objects/0/children/0/components/0/mode: unknown value \"Foggy\" (one of: Calm, Windy, "
+       "Stormy)"},
       {R"({"name": "X", "objects": [ {"name": "A", "components": [ {"type": "Sample", "Doubled": 4} ]} ]})",
        "bad.json: /objects/0/components/0/Doubled: \"Doubled\" of Sample is read-only"},
       {R"({"name": "X", "objects": [ {"name": "A", "components": [ {"type": "Sample", "onPoke": [{"target": "/A#Sample", "call": "Jump"}]} ]} ]})",
@@ -117,9 +119,11 @@ TEST(SceneLoader, ErrorsNameTheFileTheJsonPathAndTheReason) {
        "bad.json: /templates/T/components/0/spawn: no template named \"U\""},
       {R"({"name": "X", "objects": [ {"name": "A", "transform": {"position": [1, 2]}} ]})",
        "bad.json: /objects/0/transform/position: expected an array of 3 numbers, got an array of 2"},
-      {R"({"name": "X", "objects": [ {"nome": "A"} ]})", "bad.json: /objects/0/name: every object needs a \"name\" string"},
+      {R"({"name": "X", "objects": [ {"nome": "A"} ]})",
+       "bad.json: /objects/0/name: every object needs a \"name\" string"},
       {R"({"objects": []})", "bad.json: /name: a scene needs a \"name\" string"},
-      {"{\"name\": \"X\",\n  \"objects\": [ {\"name\": \"A\",} ]\n}", "bad.json: line 2, column 29: syntax error while parsing object key"},
+      {"{\"name\": \"X\",\n  \"objects\": [ {\"name\": \"A\",} ]\n}",
+       "bad.json: line 2, column 29: syntax error while parsing object key"},
   };
   for (const Case& c : cases) {
     std::string error = LoadError(c.text);

@@ -1,12 +1,11 @@
 // Finding content: the environment first, then a scene list one or two folders above the binary.
 #include "game/content_paths.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -29,7 +28,8 @@ TEST(ContentPaths, ChoosesEnvironmentThenBesideTheBinaryThenTheSourceTree) {
   EXPECT_EQ(game::ContentPaths::Choose("", install, "/src"), (root / "install" / "content").string());
   EXPECT_EQ(game::ContentPaths::Choose("", (root / "tree" / "build" / "dev" / "zephra").string(), "/src"),
             (root / "tree" / "content").string());
-  EXPECT_EQ(game::ContentPaths::Choose("", (root / "bare" / "bin" / "zephra").string(), "/src"), "/src/content");
+  EXPECT_EQ(game::ContentPaths::Choose("", (root / "bare" / "bin" / "zephra").string(), "/src"),
+            "/src/content");
   EXPECT_EQ(game::ContentPaths::Choose("", "", "/src"), "/src/content");
   fs::remove_all(root);
 }

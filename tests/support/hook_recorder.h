@@ -10,7 +10,8 @@ namespace testing_support {
 
 class HookRecorder : public engine::Component {
  public:
-  HookRecorder(std::string label, std::vector<std::string>* journal) : _label(std::move(label)), _journal(journal) {}
+  HookRecorder(std::string label, std::vector<std::string>* journal)
+      : _label(std::move(label)), _journal(journal) {}
   const char* TypeName() const override { return "HookRecorder"; }
 
  protected:

@@ -1,0 +1,31 @@
+// Render module registration.
+#include "engine/render/render_registration.h"
+
+#include "engine/core/asset_library.h"
+#include "engine/core/type_builder.h"
+#include "engine/render/bloom.h"
+#include "engine/render/camera.h"
+#include "engine/render/color_correction.h"
+#include "engine/render/film_noise.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/trail_renderer.h"
+
+namespace engine {
+
+void RegisterRenderComponents() {
+  TypeRegistry& registry = TypeRegistry::Instance();
+  registry.Register<Camera>();
+  registry.Register<MeshRenderer>();
+  registry.Register<Light>();
+  registry.Register<TrailRenderer>();
+  registry.Register<Bloom>();
+  registry.Register<ColorCorrection>();
+  registry.Register<FilmNoise>();
+  AssetLibrary<Mesh>::Kind("mesh");
+  AssetLibrary<Material>::Kind("material");
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+// The render step and the image-effect chain.
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "engine/core/lifecycle.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/image_effect.h"
+#include "engine/render/null_render_backend.h"
+
+namespace engine {
+namespace {
+RenderSystem* g_current = nullptr;
+constexpr int DEFAULT_WIDTH = 1280;
+constexpr int DEFAULT_HEIGHT = 720;
+}  // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
+    : _backend(backend ? std::move(backend) : std::make_unique<NullRenderBackend>()),
+      _screen("Screen", DEFAULT_WIDTH, DEFAULT_HEIGHT),
+      _chainA("ImageChainA", DEFAULT_WIDTH, DEFAULT_HEIGHT),
+      _chainB("ImageChainB", DEFAULT_WIDTH, DEFAULT_HEIGHT),
+      _previous(g_current) {
+  _effects.reserve(16);
+  g_current = this;
+}
+
+RenderSystem::~RenderSystem() {
+  if (g_current == this) g_current = _previous;
+}
+
+RenderSystem* RenderSystem::Current() { return g_current; }
+
+void RenderSystem::ScreenSize(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  _screen.Resize(width, height);
+  _chainA.Resize(width, height);
+  _chainB.Resize(width, height);
+}
+
+void RenderSystem::Blit(RenderTexture& source, RenderTexture& destination, const Material* material) {
+  _backend->Blit(source, destination, material);
+  destination.MarkWritten();
+}
+
+void RenderSystem::Render(Scene& scene) {
+  _backend->BeginFrame(_screen);
+  Camera* camera = Camera::Main();
+  // A camera left over from another scene is not this scene's to draw.
+  if (camera && camera->Owner().GetScene() == &scene) {
+    RenderTexture* source = &_chainA;
+    RenderTexture* destination = &_chainB;
+    _backend->DrawScene(*camera, scene, *source);
+    source->MarkWritten();
+
+    camera->ImageEffects(_effects);
+    for (ImageEffect* effect : _effects) {
+      // An earlier effect may have disabled or destroyed this one during the chain.
+      if (!effect->Live() || effect->IsDestroyed()) continue;
+      const std::uint64_t before = destination->Version();
+      Lifecycle::SendRenderImage(*effect, *source, *destination);
+      if (destination->Version() != before) {
+        std::swap(source, destination);
+      } else {
+        WarnSkippedEffect(*effect);  // its source goes on unchanged
+      }
+    }
+    _effects.clear();
+    Blit(*source, _screen, nullptr);
+  }
+  _backend->EndFrame();
+}
+
+void RenderSystem::WarnSkippedEffect(const ImageEffect& effect) {
+  if (std::find(_warnedEffects.begin(), _warnedEffects.end(), effect.InstanceId()) != _warnedEffects.end()) return;
+  _warnedEffects.push_back(effect.InstanceId());
+  Log::Warning(std::string("RenderSystem: image effect ") + effect.TypeName() + " on " + effect.Owner().Path() +
+               " wrote nothing into its destination; its source is passed on");
+}
+
+}  // namespace engine

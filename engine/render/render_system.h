@@ -1,0 +1,58 @@
+// The render step of the frame: the main camera's scene image, its image-effect chain, then the screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine_system.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/render_texture.h"
+
+namespace engine {
+
+class Camera;
+class ImageEffect;
+class Material;
+
+class RenderSystem : public EngineSystem {
+ public:
+  // Without a back end the null one is used (headless runs, tests).
+  explicit RenderSystem(std::unique_ptr<RenderBackend> backend = nullptr);
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  // The most recently constructed live render system, or null.
+  static RenderSystem* Current();
+
+  // Frame step 8. For the main camera: the scene into a source texture, then each live image effect
+  // in component order, ping-ponging between two kept textures, then a plain blit to the screen.
+  void Render(Scene& scene) override;
+
+  // Every blit goes through here (Graphics::Blit included) so the destination is marked written.
+  void Blit(RenderTexture& source, RenderTexture& destination, const Material* material);
+
+  // The window's drawable size; the intermediate textures follow it. Headless default 1280 x 720.
+  void ScreenSize(int width, int height);
+  int ScreenWidth() const { return _screen.Width(); }
+  int ScreenHeight() const { return _screen.Height(); }
+
+  RenderBackend& Backend() { return *_backend; }
+  const RenderTexture& Screen() const { return _screen; }
+  // The two textures the chain alternates between; the scene is drawn into the first.
+  const RenderTexture& ChainTexture(int index) const { return index == 0 ? _chainA : _chainB; }
+
+ private:
+  void WarnSkippedEffect(const ImageEffect& effect);
+
+  std::unique_ptr<RenderBackend> _backend;
+  RenderTexture _screen;
+  RenderTexture _chainA;
+  RenderTexture _chainB;
+  std::vector<ImageEffect*> _effects;        // this frame's chain, reused
+  std::vector<std::uint32_t> _warnedEffects;  // instance ids already warned about
+  RenderSystem* _previous = nullptr;
+};
+
+}  // namespace engine
