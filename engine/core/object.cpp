@@ -17,9 +17,11 @@ struct SlotTable {
   std::uint32_t nextInstanceId = 1;
 };
 
+// Never destroyed: objects held by other statics (asset libraries) are deleted after ordinary
+// statics, and they still need their slots.
 SlotTable& Table() {
-  static SlotTable table;
-  return table;
+  static SlotTable* table = new SlotTable();
+  return *table;
 }
 
 }  // namespace
