@@ -1,14 +1,10 @@
-// The game's component types, in one place so scene files and scripts can name every one of them.
+// The game's component types: the engine's modules here; gameplay and extras register themselves.
 #include "game/game_registry.h"
 
-#include "engine/core/type_builder.h"
-#include "gameplay/events/ui_events_publisher.h"
+#include "engine/runtime/runtime.h"
 
 namespace game {
 
-void GameRegistry::RegisterAllComponents() {
-  auto& registry = engine::TypeRegistry::Instance();
-  registry.Register<Zephra::UIEventsPublisher>();
-}
+void GameRegistry::RegisterAllComponents() { engine::RegisterEngineComponents(); }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
+#include "game/input_script_actions.h"
 #include "game/object_probe.h"
 #include "game/trace_writer.h"
 
@@ -229,21 +230,25 @@ bool ObjectPath(const Json& step, std::string& error) {
 
 // Adding an action is one entry here: its name, its keys and what it does.
 const std::vector<ScriptAction>& ScriptActions::Table() {
-  static const std::vector<ScriptAction> table = {
-      {"call",
-       {{"path", KIND_STRING, true}, {"call", KIND_STRING, true}, {"arg", KIND_SCALAR | KIND_NULL, false}},
-       NonEmptyPath,
-       RunCall},
-      {"set",
-       {{"path", KIND_STRING, true}, {"field", KIND_STRING, true}, {"value", KIND_ANY, true}},
-       NonEmptyPath,
-       RunSet},
-      {"probe", {{"path", KIND_STRING, true}}, NonEmptyPath, RunProbe},
-      {"activate", {{"path", KIND_STRING, true}, {"active", KIND_BOOL, true}}, ObjectPath, RunActivate},
-      {"enable", {{"path", KIND_STRING, true}, {"enabled", KIND_BOOL, true}}, NeedsType, RunEnable},
-      {"load", {{"scene", KIND_STRING | KIND_INT, true}}, SceneNameOrIndex, RunLoad},
-      {"quit", {}, nullptr, RunQuit},
-  };
+  static const std::vector<ScriptAction> table = [] {
+    std::vector<ScriptAction> t = {
+        {"call",
+         {{"path", KIND_STRING, true}, {"call", KIND_STRING, true}, {"arg", KIND_SCALAR | KIND_NULL, false}},
+         NonEmptyPath,
+         RunCall},
+        {"set",
+         {{"path", KIND_STRING, true}, {"field", KIND_STRING, true}, {"value", KIND_ANY, true}},
+         NonEmptyPath,
+         RunSet},
+        {"probe", {{"path", KIND_STRING, true}}, NonEmptyPath, RunProbe},
+        {"activate", {{"path", KIND_STRING, true}, {"active", KIND_BOOL, true}}, ObjectPath, RunActivate},
+        {"enable", {{"path", KIND_STRING, true}, {"enabled", KIND_BOOL, true}}, NeedsType, RunEnable},
+        {"load", {{"scene", KIND_STRING | KIND_INT, true}}, SceneNameOrIndex, RunLoad},
+        {"quit", {}, nullptr, RunQuit},
+    };
+    InputScriptActions::AppendTo(t);
+    return t;
+  }();
   return table;
 }
 

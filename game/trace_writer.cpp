@@ -7,6 +7,7 @@
 #include <cstring>
 #include <variant>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_channel.h"
 #include "engine/core/log.h"
@@ -70,6 +71,11 @@ void TraceWriter::Attach(engine::Engine& engine) {
   engine::Time::SetTimeScaleListener([this](float scale) {
     Write("timescale", Line{{"value", FloatValue(scale)}});
   });
+  if (engine::AudioSystem* audio = engine::AudioSystem::Current()) {
+    audio->SetPlayListener([this](const engine::PlayRecord& r) {
+      Write("sound", Line{{"clip", r.clip}, {"source", r.sourcePath}, {"oneShot", r.oneShot}});
+    });
+  }
   _sceneListener = engine.AddSceneLoadedListener([this](engine::Scene& scene) {
     Write("scene", Line{{"name", scene.Name()}, {"index", scene.Index()}});
   });
@@ -81,6 +87,7 @@ void TraceWriter::Detach() {
   engine::ChannelMonitor::SetRaiseListener(nullptr);
   engine::Prefs::RemoveListener(_prefsListener);
   engine::Time::SetTimeScaleListener(nullptr);
+  if (engine::AudioSystem* audio = engine::AudioSystem::Current()) audio->SetPlayListener(nullptr);
   _engine->RemoveSceneLoadedListener(_sceneListener);
   _engine = nullptr;
 }

@@ -218,4 +218,6 @@ bool AdsSystem::CloseInterstitial() {
   return true;
 }
 
+void AdsSystem::SceneUnloading(Scene& /*scene*/) { _rewarded.CancelAll(); }
+
 }  // namespace engine

@@ -45,6 +45,8 @@ class AdsSystem final : public EngineSystem {
   static AdsSystem* Current();
 
   void ApplyInput() override;
+  // A rewarded ad still running when its scene goes is dropped with it: nobody is left to reward.
+  void SceneUnloading(Scene& scene) override;
   void Update();  // what ApplyInput does
 
   // Read at every use, so tests and scripts may change latency and fill rate on the fly.
@@ -61,6 +63,7 @@ class AdsSystem final : public EngineSystem {
   bool CloseInterstitial();
 
   RewardedAdSimulator& Rewarded() { return _rewarded; }
+  const RewardedAdSimulator& Rewarded() const { return _rewarded; }
 
  private:
   friend class BannerView;

@@ -87,4 +87,11 @@ void RewardedAdSimulator::Finish(RewardedAdOutcome outcome) {
   if (onResult) onResult(outcome);
 }
 
+void RewardedAdSimulator::CancelAll() {
+  _requests.clear();
+  _phase = Phase::Idle;
+  _fills = false;
+  _failNow = false;
+}
+
 }  // namespace engine

@@ -38,6 +38,9 @@ class RewardedAdSimulator {
   double Duration() const { return _settings.rewardedDuration; }
   std::size_t Queued() const { return _requests.size(); }  // the current ad included
 
+  // Drops every queued and showing ad without answering: their requesters went with the scene.
+  void CancelAll();
+
   // Driven by the ads system once per frame.
   void Update();
 

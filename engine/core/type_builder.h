@@ -155,3 +155,12 @@ void TypeRegistry::Register() {
 }
 
 }  // namespace engine
+
+#define ENGINE_REGISTRATION_CONCAT_INNER(a, b) a##b
+#define ENGINE_REGISTRATION_CONCAT(a, b) ENGINE_REGISTRATION_CONCAT_INNER(a, b)
+
+// Registers a component type when the program starts; put it in the class's source file, at namespace
+// scope. The gameplay libraries are linked whole, so no registration is dropped by the linker.
+#define ENGINE_REGISTER_COMPONENT(ClassName)                                                       \
+  [[maybe_unused]] static const bool ENGINE_REGISTRATION_CONCAT(registeredComponent_, __LINE__) = \
+      (::engine::TypeRegistry::Instance().Register<ClassName>(), true)

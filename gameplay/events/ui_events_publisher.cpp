@@ -5,6 +5,8 @@
 
 namespace Zephra {
 
+ENGINE_REGISTER_COMPONENT(UIEventsPublisher);
+
 void UIEventsPublisher::Describe(engine::TypeBuilder<UIEventsPublisher>& type) {
   type.Operation("PublishPlay", &UIEventsPublisher::PublishPlay);
 }

@@ -112,5 +112,18 @@ TEST_F(RewardedAdTest, MalformedUnitIdentifierFailsWithAnError) {
   EXPECT_EQ(results, std::vector<RewardedAdOutcome>{RewardedAdOutcome::Failed});
 }
 
+TEST_F(RewardedAdTest, ASceneUnloadDropsTheRunningAndQueuedAdsUnanswered) {
+  Rewarded().Show(Collect());
+  Rewarded().Show(Collect());
+  Run(1.0);
+  ASSERT_EQ(Rewarded().CurrentPhase(), RewardedAdSimulator::Phase::Showing);
+  f.NewScene("Next");
+  f.Start();  // the old scene unloads
+  EXPECT_EQ(Rewarded().CurrentPhase(), RewardedAdSimulator::Phase::Idle);
+  EXPECT_EQ(Rewarded().Queued(), 0u);
+  Run(10.0);
+  EXPECT_TRUE(results.empty());
+}
+
 }  // namespace
 }  // namespace engine

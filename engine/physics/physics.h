@@ -1,0 +1,39 @@
+// Static physics facade: gravity, the layer collision matrix and queries on the current world.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math_types.h"
+#include "engine/physics/raycast_hit.h"
+
+namespace engine {
+
+class Collider;
+
+class Physics {
+ public:
+  static constexpr std::uint32_t ALL_LAYERS = 0xFFFFFFFFu;
+  static constexpr Vector3 DEFAULT_GRAVITY{0.0f, -9.81f, 0.0f};
+
+  // The current world's gravity (the default when there is none).
+  static Vector3 Gravity();
+  static void Gravity(const Vector3& g);
+
+  // Layer collision matrix, symmetric, process-wide: every layer collides with every layer until told.
+  static void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  static bool GetIgnoreLayerCollision(int a, int b);
+  static std::uint32_t LayerCollisionMask(int layer);  // the layers that `layer` collides with
+  static void ResetLayerCollisions();
+  static std::uint64_t LayerMatrixRevision();  // grows on every change
+
+  // Every collider on the mask's layers that overlaps the sphere, in instance-id order, into `out`
+  // (cleared first; no allocation once it has capacity). Triggers are included unless told.
+  static int OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask,
+                           std::vector<Collider*>& out, bool includeTriggers = true);
+  // The nearest hit along the ray; triggers are skipped unless told.
+  static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                      std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers = false);
+};
+
+}  // namespace engine

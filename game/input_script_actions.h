@@ -1,0 +1,16 @@
+// Script actions that go through the player's input paths: keys, virtual axes, touches, tilt, UI clicks.
+#pragma once
+
+#include <vector>
+
+#include "game/script_actions.h"
+
+namespace game {
+
+class InputScriptActions {
+ public:
+  // key, axis, touch, accel and click, in that order.
+  static void AppendTo(std::vector<ScriptAction>& table);
+};
+
+}  // namespace game

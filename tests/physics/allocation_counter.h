@@ -1,0 +1,13 @@
+// Counts global operator new calls, for tests that check a hot path allocates nothing.
+#pragma once
+
+#include <cstdint>
+
+namespace physics_test {
+
+// Calls of the replaced global operator new so far (all threads).
+std::uint64_t AllocationCount();
+// False when another replacement of operator new won the link, so counting does not work here.
+bool AllocationCountingWorks();
+
+}  // namespace physics_test

@@ -1,0 +1,133 @@
+// Sphere overlap and ray queries: layer masks, triggers, exact shapes, and no allocation once warm.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/physics/physics.h"
+#include "tests/physics/allocation_counter.h"
+#include "tests/physics/physics_test_scene.h"
+
+using engine::Collider;
+using engine::Physics;
+using engine::RaycastHit;
+using engine::RigidBody;
+using engine::SceneObject;
+using engine::Vector3;
+using physics_test::PhysicsScene;
+
+namespace {
+std::vector<std::string> Names(const std::vector<Collider*>& found) {
+  std::vector<std::string> names;
+  for (const Collider* c : found) names.push_back(c->Owner().Name());
+  return names;
+}
+}  // namespace
+
+TEST(PhysicsQueries, OverlapSphereReturnsTheShapesItTouchesOnTheMasksLayers) {
+  PhysicsScene s(false);
+  s.StaticBox("Rock", {2.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});  // layer 0
+  s.StaticBox("Sensor", {-2.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, true)->Layer(8);
+  SceneObject* bird = s.SphereBody("Bird", {0.0f, 2.0f, 0.0f}, 0.5f);
+  bird->Layer(8);
+  bird->GetComponent<RigidBody>()->isKinematic = true;
+  s.StaticBox("Far", {20.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f})->Layer(8);
+  // The corner of this box is inside the query sphere's bounds but outside the sphere.
+  s.StaticBox("Corner", {2.4f, 2.4f, 2.4f}, {1.0f, 1.0f, 1.0f})->Layer(8);
+  s.Start();
+  s.Steps(1);
+
+  std::vector<Collider*> found;
+  EXPECT_EQ(Physics::OverlapSphere({0.0f, 0.0f, 0.0f}, 2.6f, Physics::ALL_LAYERS, found), 3);
+  EXPECT_EQ(Names(found), (std::vector<std::string>{"Rock", "Sensor", "Bird"}));  // instance-id order
+  EXPECT_EQ(Physics::OverlapSphere({0.0f, 0.0f, 0.0f}, 2.6f, 1u << 8, found), 2);
+  EXPECT_EQ(Names(found), (std::vector<std::string>{"Sensor", "Bird"}));
+  EXPECT_EQ(Physics::OverlapSphere({0.0f, 0.0f, 0.0f}, 2.6f, 1u << 8, found, false), 1);
+  EXPECT_EQ(Names(found), (std::vector<std::string>{"Bird"}));
+  EXPECT_EQ(Physics::OverlapSphere({0.0f, 0.0f, 0.0f}, 2.6f, 1u << 3, found), 0);
+  EXPECT_TRUE(found.empty());
+
+  // A moved object is found where it is now, before the next step.
+  bird->GetTransform().Position({20.0f, 2.0f, 0.0f});
+  EXPECT_EQ(Physics::OverlapSphere({20.0f, 0.0f, 0.0f}, 2.0f, 1u << 8, found), 2);
+  EXPECT_EQ(Names(found), (std::vector<std::string>{"Bird", "Far"}));
+}
+
+// A flock-like scene: kinematic birds move every frame and each asks for its neighbours.
+TEST(PhysicsQueries, StepsAndQueriesAllocateNothingOnceWarm) {
+  if (!physics_test::AllocationCountingWorks()) GTEST_SKIP() << "another operator new replacement is linked";
+  PhysicsScene s(false);
+  s.StaticBox("Ground", {0.0f, -5.0f, 0.0f}, {100.0f, 1.0f, 100.0f});
+  s.StaticBox("Pickup", {0.0f, 0.0f, 0.0f}, {6.0f, 6.0f, 6.0f}, true);
+  std::vector<SceneObject*> birds;
+  for (int i = 0; i < 20; ++i) {
+    SceneObject* b =
+        s.SphereBody("Bird" + std::to_string(i), {static_cast<float>(i) - 10.0f, 0.0f, 0.0f}, 0.3f);
+    b->Layer(8);
+    b->GetComponent<RigidBody>()->isKinematic = true;
+    birds.push_back(b);
+  }
+  SceneObject* plane = s.BoxBody("Plane", {0.0f, -4.0f, 0.0f}, {1.0f, 0.5f, 2.0f});
+  plane->GetComponent<RigidBody>()->neverSleep = true;
+  plane->GetComponent<RigidBody>()->useGravity = true;
+  s.Start();
+  std::vector<Collider*> found;
+  found.reserve(64);
+  auto frame = [&](int f) {
+    for (std::size_t i = 0; i < birds.size(); ++i) {
+      const float x =
+          static_cast<float>(i) - 10.0f + 3.0f * std::sin(0.1f * static_cast<float>(f + static_cast<int>(i)));
+      birds[i]->GetTransform().Position({x, 0.5f * std::cos(0.05f * static_cast<float>(f)), 0.0f});
+      Physics::OverlapSphere(birds[i]->GetTransform().Position(), 2.0f, 1u << 8, found);
+    }
+    plane->GetComponent<RigidBody>()->AddForce({0.0f, 0.0f, 1.0f});
+    s.world.StepPhysics(0.02f);
+  };
+  for (int f = 0; f < 60; ++f) frame(f);
+  const Collider* const* data = found.data();
+  const std::uint64_t ours = physics_test::AllocationCount();
+  const std::uint64_t bullet = s.world.GetStats().bulletAllocations;
+  for (int f = 60; f < 180; ++f) frame(f);
+  const std::uint64_t oursAfter = physics_test::AllocationCount();
+  const std::uint64_t bulletAfter = s.world.GetStats().bulletAllocations;
+  EXPECT_EQ(oursAfter, ours);
+  EXPECT_EQ(bulletAfter, bullet);
+  EXPECT_EQ(found.data(), data);
+  EXPECT_GT(s.world.GetStats().openPairs, 0);  // the scene did have contacts and overlaps
+}
+
+TEST(PhysicsQueries, RaycastFindsTheNearestColliderOnTheMaskAndSkipsTriggers) {
+  PhysicsScene s(false);
+  s.StaticBox("Mist", {0.0f, 0.0f, 3.0f}, {4.0f, 4.0f, 1.0f}, true);
+  s.StaticBox("Near", {0.0f, 0.0f, 5.0f}, {4.0f, 4.0f, 1.0f});
+  s.StaticBox("Back", {0.0f, 0.0f, 10.0f}, {4.0f, 4.0f, 1.0f})->Layer(8);
+  SceneObject* plane = s.scene->CreateObject("Plane");
+  plane->GetTransform().Position({0.0f, 0.0f, 20.0f});
+  plane->AddComponent<RigidBody>()->useGravity = false;
+  SceneObject* tail = s.scene->CreateObject("Tail", plane);
+  tail->AddComponent<engine::BoxCollider>()->size = {1.0f, 1.0f, 1.0f};
+  tail->Layer(9);
+  s.Start();
+  s.Steps(1);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 2.0f}, 100.0f, Physics::ALL_LAYERS, hit));
+  EXPECT_EQ(hit.collider->Owner().Name(), "Near");
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  EXPECT_EQ(hit.rigidBody, nullptr);
+
+  ASSERT_TRUE(
+      Physics::Raycast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 100.0f, Physics::ALL_LAYERS, hit, true));
+  EXPECT_EQ(hit.collider->Owner().Name(), "Mist");
+  ASSERT_TRUE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 100.0f, 1u << 8, hit));
+  EXPECT_EQ(hit.collider->Owner().Name(), "Back");
+  ASSERT_TRUE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 100.0f, 1u << 9, hit));
+  EXPECT_EQ(hit.collider->Owner().Name(), "Tail");
+  EXPECT_EQ(hit.rigidBody, plane->GetComponent<RigidBody>());
+  EXPECT_FALSE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 4.0f, Physics::ALL_LAYERS, hit));
+  EXPECT_EQ(hit.collider, nullptr);
+  EXPECT_FALSE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 100.0f, Physics::ALL_LAYERS, hit));
+}
