@@ -113,6 +113,8 @@ TEST_F(RewardedAdTest, MalformedUnitIdentifierFailsWithAnError) {
 }
 
 TEST_F(RewardedAdTest, ASceneUnloadDropsTheRunningAndQueuedAdsUnanswered) {
+  f.NewScene("Level");
+  f.Start();
   Rewarded().Show(Collect());
   Rewarded().Show(Collect());
   Run(1.0);
