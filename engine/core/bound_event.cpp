@@ -37,13 +37,19 @@ void BoundEvent::Invoke(const Value& value) const {
   for (const Binding& b : _bindings) {
     Component* target = b.target.Get();
     if (!target || !b.operation) continue;
+    const Value& arg = b.hasArg ? b.arg : value;
+    const OperationInfo* op = b.operation;
+    // Without a fixed argument the event's own value picks among overloads of the bound name.
+    if (!b.hasArg) {
+      const TypeInfo* type = TypeRegistry::Instance().Of(*target);
+      if (const OperationInfo* better = type ? type->FindOperation(op->name, arg) : nullptr) op = better;
+    }
     Value converted;
-    if (!ConvertValue(b.hasArg ? b.arg : value, b.operation->arg, converted)) {
-      Log::Error(std::string(target->TypeName()) + "." + b.operation->name + " takes " +
-                 ArgKindName(b.operation->arg));
+    if (!ConvertValue(arg, op->arg, converted)) {
+      Log::Error(std::string(target->TypeName()) + "." + op->name + " takes " + ArgKindName(op->arg));
       continue;
     }
-    b.operation->call(*target, converted);
+    op->call(*target, converted);
   }
   // Copy: a listener may remove itself.
   auto listeners = _listeners;
@@ -121,7 +127,10 @@ bool FieldCodec<BoundEvent>::Read(const Json& j, BoundEvent& out, LoadContext& c
     BoundEvent::Binding binding{target, op, false, {}};
     if (b.contains("arg")) {
       Value converted;
-      if (!ReadValue(b["arg"], binding.arg) || !ConvertValue(binding.arg, op->arg, converted)) {
+      if (ReadValue(b["arg"], binding.arg)) {
+        if (const OperationInfo* fitting = type->FindOperation(call, binding.arg)) binding.operation = fitting;
+      }
+      if (!ReadValue(b["arg"], binding.arg) || !ConvertValue(binding.arg, binding.operation->arg, converted)) {
         error =
             at + "/arg: " + std::string(target->TypeName()) + "." + call + " takes " + ArgKindName(op->arg);
         return false;

@@ -132,8 +132,9 @@ class TypeBuilder {
     }
   }
   void PutOperation(OperationInfo o) {
+    // Overloads of one name live side by side; the same name and argument kind replaces.
     for (auto& existing : _info.operations) {
-      if (existing.name == o.name) {
+      if (existing.name == o.name && existing.arg == o.arg) {
         existing = std::move(o);
         return;
       }

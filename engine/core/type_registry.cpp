@@ -19,6 +19,28 @@ const OperationInfo* TypeInfo::FindOperation(std::string_view operation) const {
   return nullptr;
 }
 
+namespace {
+ArgKind KindOfValue(const Value& v) {
+  if (std::holds_alternative<bool>(v)) return ArgKind::Bool;
+  if (std::holds_alternative<int>(v)) return ArgKind::Int;
+  if (std::holds_alternative<float>(v)) return ArgKind::Float;
+  if (std::holds_alternative<std::string>(v)) return ArgKind::String;
+  return ArgKind::None;
+}
+}  // namespace
+
+const OperationInfo* TypeInfo::FindOperation(std::string_view operation, const Value& arg) const {
+  const ArgKind wanted = KindOfValue(arg);
+  const OperationInfo* convertible = nullptr;
+  for (const auto& o : operations) {
+    if (o.name != operation) continue;
+    if (o.arg == wanted) return &o;
+    Value unused;
+    if (!convertible && ConvertValue(arg, o.arg, unused)) convertible = &o;
+  }
+  return convertible;
+}
+
 TypeRegistry& TypeRegistry::Instance() {
   static TypeRegistry registry;
   return registry;
@@ -42,11 +64,12 @@ TypeInfo* TypeRegistry::Add(std::string name) {
 bool TypeRegistry::Call(Component& component, std::string_view operation, const Value& arg,
                         std::string& error) {
   const TypeInfo* type = Instance().Of(component);
-  const OperationInfo* op = type ? type->FindOperation(operation) : nullptr;
-  if (!op) {
+  if (!type || !type->FindOperation(operation)) {
     error = std::string(component.TypeName()) + " has no operation \"" + std::string(operation) + "\"";
     return false;
   }
+  const OperationInfo* op = type->FindOperation(operation, arg);
+  if (!op) op = type->FindOperation(operation);
   Value converted;
   if (!ConvertValue(arg, op->arg, converted)) {
     error = std::string(component.TypeName()) + "." + op->name + " takes " + ArgKindName(op->arg);

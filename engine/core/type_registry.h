@@ -41,7 +41,11 @@ struct TypeInfo {
   std::vector<OperationInfo> operations;
 
   const FieldInfo* FindField(std::string_view field) const;
+  // The first operation of that name.
   const OperationInfo* FindOperation(std::string_view operation) const;
+  // Among overloads of one name (none, bool, int, float, string): the one whose argument kind is the
+  // value's own (no value: the one without an argument), else the first that can take the value.
+  const OperationInfo* FindOperation(std::string_view operation, const Value& arg) const;
 };
 
 class TypeRegistry {

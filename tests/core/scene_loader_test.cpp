@@ -147,3 +147,26 @@ TEST(SceneLoader, AFailedLoadAtRunTimeKeepsTheCurrentSceneRunning) {
   EXPECT_EQ(f.Active().Name(), "Current");
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
 }
+
+TEST(SceneLoader, OverloadsOfOneOperationAreChosenByTheArgument) {
+  testing_support::RegisterSample();
+  testing_support::EngineFixture f;
+  std::string error;
+  auto scene = SceneLoader::LoadText(R"({"name": "O", "objects": [ {"name": "A", "components": [
+      {"type": "Sample", "onPoke": [ {"target": "/A#Sample", "call": "Poke"} ]},
+      {"type": "Sample", "onPoke": [ {"target": "/A#Sample", "call": "Poke", "arg": 2} ]} ]} ]})",
+                                     "o.json", error);
+  ASSERT_NE(scene, nullptr) << error;
+  std::vector<Sample*> samples;
+  scene->FindByPath("/A")->GetComponents(samples);
+  Sample* target = samples[0];
+  samples[0]->onPoke.Invoke();  // no value: the plain overload
+  EXPECT_EQ(target->pokes, 1);
+  samples[0]->onPoke.Invoke(engine::Value(3));  // an int value picks the int overload
+  EXPECT_EQ(target->pokes, 31);
+  samples[1]->onPoke.Invoke();  // the fixed argument picks it too
+  EXPECT_EQ(target->pokes, 51);
+  std::string callError;
+  ASSERT_TRUE(engine::TypeRegistry::Call(*target, "Poke", engine::Value{}, callError)) << callError;
+  EXPECT_EQ(target->pokes, 52);
+}

@@ -33,7 +33,8 @@ void Sample::Describe(engine::TypeBuilder<Sample>& type) {
       .Property("Doubled", &Sample::Doubled)
       .Property("Level", static_cast<float (Sample::*)() const>(&Sample::Level),
                 static_cast<void (Sample::*)(float)>(&Sample::Level))
-      .Operation("Poke", &Sample::Poke)
+      .Operation("Poke", static_cast<void (Sample::*)()>(&Sample::Poke))
+      .Operation("Poke", static_cast<void (Sample::*)(int)>(&Sample::Poke))
       .Operation("Add", &Sample::Add)
       .Operation("Rename", &Sample::Rename);
 }

@@ -35,6 +35,7 @@ class Sample : public engine::Component {
   void Level(float level) { _level = level; }
 
   void Poke() { ++pokes; }
+  void Poke(int times) { pokes += times * 10; }
   void Add(int amount) { count += amount; }
   void Rename(const std::string& name) { label = name; }
 
