@@ -1,5 +1,6 @@
 // The pause menu's buttons as a scene file binds them: restart, sound off and on, quit, click sounds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -49,7 +50,8 @@ struct ButtonsLevel {
   explicit ButtonsLevel(GameFixture& f) : fixture(f) {
     engine::AssetLibrary<engine::AudioClip>::Add("buttons-test-click",
                                                  engine::AudioClip::Silent("buttons-test-click", 0.2));
-    const std::string path = testing::TempDir() + "buttons_level.json";
+    // One file per process: ctest runs the cases of this suite in parallel processes.
+    const std::string path = testing::TempDir() + "buttons_level_" + std::to_string(::getpid()) + ".json";
     std::ofstream(path) << LEVEL;
     f.Engine().SetSceneList({{"ButtonsLevel", path}});
     std::string error;
