@@ -8,7 +8,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=prin
 SOURCE_DIRS := engine gameplay extras game tests bench fuzz
 TIDY_DIRS := engine|gameplay|extras|game
 
-.PHONY: build play test deps clean format tidy
+.PHONY: build play test bench deps clean format tidy
 
 build: deps
 	cmake --preset dev
@@ -28,6 +28,12 @@ test: build
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	$(SANITIZER_ENV) ctest --preset asan -j $(JOBS)
+
+# Benchmarks in a release build of their own; each prints Google Benchmark's table.
+bench: deps
+	cmake --preset release -B build/bench -DZEPHRA_BENCH=ON -DZEPHRA_TESTS=OFF
+	cmake --build build/bench -j $(JOBS)
+	for b in build/bench/zephra_*_bench; do echo "== $$b"; $$b; done
 
 clean:
 	rm -rf build

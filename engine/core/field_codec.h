@@ -202,7 +202,15 @@ struct FieldCodec<Ref<T>> {
       out = dynamic_cast<T*>(ctx.ResolveTemplate(ref, error));
     } else if constexpr (std::is_base_of_v<Component, T>) {
       Component* c = ctx.ResolveComponent(
-          ref, [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; }, TypeLabel(), error);
+          ref,
+          [](const Component& x) {
+            if constexpr (std::is_same_v<T, Component>) {
+              return true;  // any component fits
+            } else {
+              return dynamic_cast<const T*>(&x) != nullptr;
+            }
+          },
+          TypeLabel(), error);
       out = static_cast<T*>(c);
     } else {
       Object* asset = ctx.ResolveAsset(ref, error);

@@ -14,6 +14,7 @@ ENGINE_REGISTER_COMPONENT(PauseController);
 
 void PauseController::Describe(engine::TypeBuilder<PauseController>& type) {
   type.Field("pausePanelObject", &PauseController::pausePanelObject)
+      .Property("IsPaused", &PauseController::IsPaused)
       .Operation("Pause", &PauseController::Pause)
       .Operation("Unpause", &PauseController::Unpause)
       .Operation("PublishPause", &PauseController::PublishPause)

@@ -32,6 +32,9 @@ class PauseController : public engine::Component {
   virtual void PublishPause();
   virtual void PublishUnPause();
 
+  // Read-only view of the pause state, for the trace and the front end's focus handling.
+  bool IsPaused() const { return _paused; }
+
  protected:
   void OnStart() override;
   void OnFrame() override;
