@@ -7,6 +7,7 @@
 #include "engine/physics/rigid_body.h"
 #include "gameplay/events/tags.h"
 #include "gameplay/fuel/fuel_controller.h"
+#include "gameplay/level/game_progress_tracker.h"
 #include "gameplay/level/start_level_controller.h"
 #include "gameplay/ui/pause_controller.h"
 
@@ -30,6 +31,9 @@ void GameStateProbe::Fill(nlohmann::json& state) {
   if (!scene) return;
   auto* fuel = scene->FindObjectOfType<Zephra::FuelController>();
   state["fuel"] = fuel ? nlohmann::json(fuel->fuelAmount()) : nlohmann::json(nullptr);
+  auto* progress = scene->FindObjectOfType<Zephra::GameProgressTracker>();
+  state["collected"] = progress ? nlohmann::json(progress->NumPickupsCollected()) : nlohmann::json(nullptr);
+  state["total"] = progress ? nlohmann::json(progress->NumPickupsTotal()) : nlohmann::json(nullptr);
   auto* pause = scene->FindObjectOfType<Zephra::PauseController>();
   state["paused"] = pause ? pause->IsPaused() : false;
   auto* start = scene->FindObjectOfType<Zephra::StartLevelController>();

@@ -1,0 +1,37 @@
+// FuelProgressBarCircle: a circular fuel gauge that empties by fill amount or by shrinking.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_group.h"
+
+namespace Zephra {
+
+class FuelController;
+
+class FuelProgressBarCircle : public engine::Component {
+  ENGINE_COMPONENT(FuelProgressBarCircle)
+
+ public:
+  engine::Ref<engine::Image> barFuelFull;  // fades out as the tank drains, over barFuelLow
+  engine::Ref<engine::Image> barFuelLow;
+  float blendStart = 0.5f;  // tank fraction below which barFuelFull starts to fade
+  float blendEnd = 0.2f;    // tank fraction at which barFuelFull is fully transparent
+  bool decreaseByScaling = false;
+
+ protected:
+  void OnEnable() override;
+  void OnStart() override;
+  void OnFrame() override;
+  void OnDisable() override;
+
+  engine::Ref<FuelController> _fuelController;
+  engine::Ref<engine::UIGroup> _uiGroup;
+
+ private:
+  void FadeIn();
+  void FadeOut();
+};
+
+}  // namespace Zephra
