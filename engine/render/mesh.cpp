@@ -13,8 +13,9 @@ void Mesh::RecalculateNormals() {
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
     std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
     if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
-    // Left-handed frame, clockwise-from-outside winding would flip this; we keep one convention everywhere.
-    Vector3 n = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+    // In this left-handed frame a triangle counter-clockwise from outside has cross(b - a, c - a)
+    // pointing inwards, so the outward normal is the other way round.
+    Vector3 n = glm::cross(vertices[c] - vertices[a], vertices[b] - vertices[a]);
     normals[a] += n;
     normals[b] += n;
     normals[c] += n;

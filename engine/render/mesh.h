@@ -23,7 +23,7 @@ class Mesh : public Object {
   std::vector<Vector2> uvs;
   std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
 
-  // Flat-free smooth normals from the triangles; keeps vertex count.
+  // Smooth outward normals from the triangles (shared vertices are averaged); keeps vertex count.
   void RecalculateNormals();
   Vector3 BoundsMin() const;
   Vector3 BoundsMax() const;

@@ -1,0 +1,129 @@
+// ViewObstructionFader: rays from the camera to each target, renderers faded through their colour alpha.
+#include "extras/view_obstruction_fader.h"
+
+#include <algorithm>
+
+#include "engine/core/mathf.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_builder.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/raycast_hit.h"
+
+ENGINE_REGISTER_COMPONENT(ViewObstructionFader);
+
+namespace {
+engine::Ref<ViewObstructionFader>& SharedInstance() {
+  static engine::Ref<ViewObstructionFader> instance;
+  return instance;
+}
+}  // namespace
+
+void ViewObstructionFader::Describe(engine::TypeBuilder<ViewObstructionFader>& type) {
+  type.Field("fadedAlpha", &ViewObstructionFader::fadedAlpha)
+      .Field("fadeSpeed", &ViewObstructionFader::fadeSpeed)
+      .Field("obstructionLayers", &ViewObstructionFader::obstructionLayers)
+      .Field("targets", &ViewObstructionFader::targets);
+}
+
+ViewObstructionFader* ViewObstructionFader::Instance() { return SharedInstance().Get(); }
+
+void ViewObstructionFader::OnCreate() {
+  _previous = SharedInstance();
+  SharedInstance() = this;
+  _faded.reserve(16);
+}
+
+void ViewObstructionFader::OnDestroy() {
+  // Whatever is still faded gets its own alpha back; the scene may outlive the fader.
+  for (Faded& f : _faded) {
+    if (engine::MeshRenderer* r = f.renderer.Get()) r->color.a = f.ownAlpha;
+  }
+  _faded.clear();
+  if (SharedInstance().Get() == this) SharedInstance() = _previous;
+}
+
+void ViewObstructionFader::AddTarget(engine::SceneObject& object) {
+  if (!IsTarget(object)) targets.emplace_back(&object);
+}
+
+void ViewObstructionFader::RemoveTarget(engine::SceneObject& object) {
+  std::erase_if(targets, [&object](const engine::Ref<engine::SceneObject>& t) { return t.Get() == &object; });
+}
+
+bool ViewObstructionFader::IsTarget(const engine::SceneObject& object) const {
+  return std::any_of(targets.begin(), targets.end(),
+                     [&object](const engine::Ref<engine::SceneObject>& t) { return t.Get() == &object; });
+}
+
+bool ViewObstructionFader::IsObstructing(const engine::MeshRenderer& renderer) const {
+  return std::any_of(_faded.begin(), _faded.end(),
+                     [&renderer](const Faded& f) { return f.obstructing && f.renderer.Get() == &renderer; });
+}
+
+bool ViewObstructionFader::BelongsToTarget(const engine::SceneObject& object) const {
+  for (const auto& t : targets) {
+    const engine::SceneObject* target = t.Get();
+    if (target && (target == &object || object.GetTransform().IsChildOf(target->GetTransform()))) return true;
+  }
+  return false;
+}
+
+void ViewObstructionFader::MarkObstruction(engine::SceneObject& object) {
+  auto* renderer = object.GetComponent<engine::MeshRenderer>();
+  if (!renderer) return;
+  for (Faded& f : _faded) {
+    if (f.renderer.Get() == renderer) {
+      f.obstructing = true;
+      return;
+    }
+  }
+  Faded entry;
+  entry.renderer = renderer;
+  entry.ownAlpha = renderer->color.a;
+  entry.obstructing = true;
+  _faded.push_back(entry);
+}
+
+void ViewObstructionFader::CastTowards(const engine::SceneObject& target) {
+  const engine::Vector3 goal = target.GetTransform().Position();
+  engine::Vector3 origin = GetTransform().Position();
+  const auto mask = static_cast<std::uint32_t>(obstructionLayers);
+  for (int i = 0; i < MAX_HITS_PER_RAY; ++i) {
+    const engine::Vector3 toGoal = goal - origin;
+    const float distance = engine::Mathf::Magnitude(toGoal);
+    if (distance <= SKIN) return;
+    const engine::Vector3 direction = toGoal / distance;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(origin, direction, distance, mask, hit)) return;
+    engine::SceneObject& object = hit.collider->Owner();
+    if (BelongsToTarget(object)) return;
+    MarkObstruction(object);
+    origin = hit.point + direction * SKIN;
+  }
+}
+
+void ViewObstructionFader::OnLateFrame() {
+  for (Faded& f : _faded) f.obstructing = false;
+  for (const auto& t : targets) {
+    if (const engine::SceneObject* target = t.Get(); target && target->ActiveInHierarchy())
+      CastTowards(*target);
+  }
+  const float step = fadeSpeed * engine::Time::UnscaledDeltaTime();
+  for (std::size_t i = 0; i < _faded.size();) {
+    Faded& f = _faded[i];
+    engine::MeshRenderer* renderer = f.renderer.Get();
+    if (renderer) {
+      f.share = engine::Mathf::MoveTowards(f.share, f.obstructing ? fadedAlpha : 1.0f, step);
+      renderer->color.a = f.ownAlpha * f.share;
+    }
+    if (!renderer || (!f.obstructing && f.share >= 1.0f)) {
+      if (renderer) renderer->color.a = f.ownAlpha;
+      f = _faded.back();
+      _faded.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
