@@ -124,7 +124,12 @@ TEST(GameProgressTracker, CountsToTheTotalThenSlowsOutInRealTimeAndReloadsTheLev
     const double completedAt = Time::RealtimeExact();
     float lowest = 1.0f;
     bool checkedMidway = false;
+    // The reload destroys the scene: read the effects each frame while they still exist.
+    float intensity = 0.0f, threshold = 0.0f, volume = 1.0f;
     for (int i = 0; i < 2000 && loads.empty(); ++i) {
+      intensity = bloom->intensity;
+      threshold = bloom->threshold;
+      volume = music->Volume();
       ASSERT_FLOAT_EQ(Time::FixedDeltaTime(), fixedStep * Time::TimeScale()) << "the step scales with time";
       ASSERT_LE(Time::TimeScale(), lowest);
       lowest = Time::TimeScale();
@@ -139,9 +144,9 @@ TEST(GameProgressTracker, CountsToTheTotalThenSlowsOutInRealTimeAndReloadsTheLev
     EXPECT_NEAR(lowest, 0.1f, 0.01f);
     // Flared before the reload; the last sphere's own flash and its restore a scaled second later pull
     // on the intensity meanwhile, the threshold is the slow motion's alone.
-    EXPECT_GT(bloom->intensity, 2.0f);
-    EXPECT_NEAR(bloom->threshold, 0.1f * startThreshold, 0.005f);
-    EXPECT_LT(music->Volume(), 0.12f);
+    EXPECT_GT(intensity, 2.0f);
+    EXPECT_NEAR(threshold, 0.1f * startThreshold, 0.005f);
+    EXPECT_LT(volume, 0.12f);
 
     ASSERT_EQ(loads.size(), 1u);
     EXPECT_EQ(loads[0].name, "ProgressLevel");

@@ -14,6 +14,11 @@ void* CountedAllocate(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
+
+void* CountedAllocateNoThrow(std::size_t size) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
 }  // namespace
 
 __attribute__((weak)) void* operator new(std::size_t size) { return CountedAllocate(size); }
@@ -22,6 +27,15 @@ __attribute__((weak)) void operator delete(void* p) noexcept { std::free(p); }
 __attribute__((weak)) void operator delete[](void* p) noexcept { std::free(p); }
 __attribute__((weak)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 __attribute__((weak)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+// Every form that pairs with free must be replaced together, or the sanitizer sees new matched with free.
+__attribute__((weak)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocateNoThrow(size);
+}
+__attribute__((weak)) void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocateNoThrow(size);
+}
+__attribute__((weak)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+__attribute__((weak)) void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace physics_test {
 
