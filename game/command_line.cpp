@@ -101,16 +101,23 @@ const std::vector<OptionSpec>& Options() {
          o.screenshotAt = s;
          return true;
        }},
-      {"--fullscreen", false, "", [](std::string_view, GameOptions& o) { return o.fullscreen = true; }},
+      {"--fullscreen", false, "",
+       [](std::string_view, GameOptions& o) {
+         o.windowed = false;
+         return o.fullscreen = true;
+       }},
+      {"--windowed", false, "",
+       [](std::string_view, GameOptions& o) {
+         o.fullscreen = false;
+         return o.windowed = true;
+       }},
+      {"--touch-mouse", false, "", [](std::string_view, GameOptions& o) { return o.touchMouse = true; }},
       {"--mute", false, "", [](std::string_view, GameOptions& o) { return o.mute = true; }},
   };
   return options;
 }
 
-bool IsIgnoredForNow(std::string_view name) {
-  return name == "--autopilot" || name == "--screenshot" || name == "--at" || name == "--fullscreen" ||
-         name == "--mute";
-}
+bool IsIgnoredForNow(std::string_view name) { return name == "--autopilot" || name == "--mute"; }
 
 }  // namespace
 
@@ -178,20 +185,24 @@ std::string CommandLine::Usage() {
          "  --scene FILE        start in this scene file\n"
          "  --level N           start in scene N of the scene list (0 is the level selection)\n"
          "  --seconds S         run S real seconds, then quit\n"
-         "  --dt SECONDS        fixed real frame time (default 1/60)\n"
+         "  --dt SECONDS        fixed real frame time of headless and screenshot runs (default 1/60)\n"
          "  --seed N            seed of the run's random numbers (default 1)\n"
          "  --prefs PATH        preferences file (default $ZEPHRA_PREFS or the XDG data folder)\n"
          "  --script FILE       run the timed steps of a scenario script\n"
          "  --trace FILE        write a JSON-lines trace of the run\n"
+         "  --screenshot FILE   render in fixed steps of --dt, save the frame at --at seconds as PNG, quit\n"
+         "  --at S              when to take the screenshot, real seconds (default 1)\n"
+         "  --fullscreen        fullscreen window (remembered; F11 or Alt+Enter toggles)\n"
+         "  --windowed          window, not fullscreen (remembered)\n"
+         "  --touch-mouse       the mouse also acts as a finger, to try the touch controls\n"
          "  --autopilot         let a bot fly the level (not available yet)\n"
-         "  --screenshot FILE   save a screenshot (not available yet)\n"
-         "  --at S              when to take the screenshot (not available yet)\n"
-         "  --fullscreen        fullscreen window (not available yet)\n"
          "  --mute              no sound (not available yet)\n"
          "  --help              print this text\n"
          "  --version           print the version\n"
          "\n"
-         "exit codes: 0 normal run, 2 usage error, 3 the first scene cannot be loaded\n";
+         "keys: F11 or Alt+Enter fullscreen, F12 screenshot (into $XDG_DATA_HOME/zephra/screenshots)\n"
+         "exit codes: 0 normal run, 2 usage error, 3 the first scene cannot be loaded,\n"
+         "            4 no display (use --headless), 5 the renderer cannot start\n";
 }
 
 }  // namespace game

@@ -20,11 +20,14 @@ struct GameOptions {
   std::string trace;
   bool help = false;
   bool version = false;
+  // Window runs.
+  std::string screenshot;              // write the frame at screenshotAt to this PNG, then quit
+  std::optional<double> screenshotAt;  // real seconds; 1 when not given
+  bool fullscreen = false;             // --fullscreen and --windowed: the later one wins, and is remembered
+  bool windowed = false;
+  bool touchMouse = false;  // the mouse also plays a finger, to try the touch controls
   // Accepted now so scripts and launchers stay valid; the features come later.
   bool autopilot = false;
-  std::string screenshot;
-  std::optional<double> screenshotAt;
-  bool fullscreen = false;
   bool mute = false;
   std::vector<std::string> ignored;  // the accepted-but-ignored options that were given, in order
 };

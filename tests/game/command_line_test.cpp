@@ -44,13 +44,24 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_TRUE(l.version);
 }
 
-TEST(CommandLine, LaterOptionsAreAcceptedAndListedOnce) {
-  GameOptions o =
-      ParseOk({"--mute", "--autopilot", "--screenshot", "x.png", "--at", "3", "--fullscreen", "--mute"});
-  EXPECT_EQ(o.ignored,
-            (std::vector<std::string>{"--mute", "--autopilot", "--screenshot", "--at", "--fullscreen"}));
+TEST(CommandLine, WindowOptionsAreReadAndTheLaterOfFullscreenAndWindowedWins) {
+  GameOptions o = ParseOk({"--screenshot", "x.png", "--at", "3", "--touch-mouse", "--fullscreen"});
   EXPECT_EQ(o.screenshot, "x.png");
   EXPECT_DOUBLE_EQ(*o.screenshotAt, 3.0);
+  EXPECT_TRUE(o.touchMouse);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_FALSE(o.windowed);
+  EXPECT_TRUE(o.ignored.empty());
+
+  GameOptions w = ParseOk({"--fullscreen", "--windowed"});
+  EXPECT_FALSE(w.fullscreen);
+  EXPECT_TRUE(w.windowed);
+  EXPECT_FALSE(ParseOk({}).screenshotAt.has_value());  // the runner's default applies
+}
+
+TEST(CommandLine, LaterOptionsAreAcceptedAndListedOnce) {
+  GameOptions o = ParseOk({"--mute", "--autopilot", "--mute"});
+  EXPECT_EQ(o.ignored, (std::vector<std::string>{"--mute", "--autopilot"}));
 }
 
 TEST(CommandLine, RefusesBadArguments) {
@@ -75,6 +86,8 @@ TEST(CommandLine, RefusesBadArguments) {
       {{"--seed", "-3"}, "--seed"},
       {{"--trace="}, "--trace"},
       {{"--headless=yes"}, "takes no value"},
+      {{"--at", "-1"}, "--at"},
+      {{"--screenshot="}, "--screenshot"},
       {{"--scene", "a.json", "--level", "1"}, "give one"},
   };
   for (const Case& c : cases) {

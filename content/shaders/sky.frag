@@ -1,0 +1,31 @@
+#version 300 es
+// The sky: a horizon-to-zenith gradient, a ground tone below the horizon, and a sun disc with a glow.
+// Written for a software rasteriser too: no pow, and the disc's sharp terms only near the sun.
+precision highp float;
+
+in vec3 vRay;
+
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunColor;
+uniform vec3 uSunDirection;  // towards the sun
+uniform float uSunCosine;    // cosine of the disc's angular radius
+
+out vec4 fragColor;
+
+void main() {
+  vec3 ray = normalize(vRay);
+  float h = ray.y;
+  vec3 sky = h >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(h)) : mix(uSkyHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
+  float s = max(dot(ray, uSunDirection), 0.0);
+  float s2 = s * s;
+  float s4 = s2 * s2;
+  float s12 = s4 * s4 * s4;
+  sky += uSunColor * (s12 * 0.12);  // the wide haze around the sun
+  if (s > uSunCosine - 0.02) {
+    float disc = smoothstep(uSunCosine - 0.00015, uSunCosine + 0.00015, s);
+    sky += uSunColor * (disc * 3.0 + exp2(400.0 * log2(s)) * 0.6);
+  }
+  fragColor = vec4(sky, 1.0);
+}

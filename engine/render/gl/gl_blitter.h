@@ -1,0 +1,73 @@
+// Full-screen passes: the copy, and material-driven image-effect shaders looked up by shader name.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/core/math_types.h"
+#include "engine/render/gl/gl_program.h"
+
+namespace engine {
+
+class Material;
+
+// Where a pass draws: a framebuffer (0 is the window) and its size.
+struct GlDrawTarget {
+  std::uint32_t framebuffer = 0;
+  int width = 1;
+  int height = 1;
+};
+
+class GlBlitter {
+ public:
+  // A value a pass sets itself, taking precedence over the material's and the globals.
+  struct Override {
+    const char* name;
+    Vector4 value;
+  };
+  // A further texture for a pass, bound to units 1, 2, ... in order.
+  struct TextureInput {
+    const char* name;
+    std::uint32_t texture;
+  };
+
+  GlBlitter() = default;
+  ~GlBlitter();
+  GlBlitter(const GlBlitter&) = delete;
+  GlBlitter& operator=(const GlBlitter&) = delete;
+
+  // Loads fullscreen.vert + copy.frag from shaderDir; false with the file and the info log on failure.
+  bool Initialize(const std::string& shaderDir, std::string& error);
+  // Loads "<shaderDir>/<shaderName>.frag" now (start-up), so a broken file is reported at once.
+  bool Preload(std::string_view shaderName, std::string& error);
+
+  // The program for a material's shader name, loaded on first use; null (error logged once) when
+  // the file is missing or broken.
+  const GlProgram* Find(std::string_view shaderName);
+  const GlProgram& Copy() const { return _copy; }
+
+  // Binds target and draws one full-screen triangle through program, reading sourceTexture as
+  // _MainTex (unfiltered when it is the target's size: pixel centres then fall on texel centres).
+  // Uniforms: _MainTex_TexelSize from the source size, then each other uniform by name from
+  // overrides, the material, the global shader values, or zero.
+  void Draw(const GlDrawTarget& target, const GlProgram& program, std::uint32_t sourceTexture,
+            int sourceWidth, int sourceHeight, const Material* material,
+            std::span<const Override> overrides = {}, std::span<const TextureInput> textures = {}) const;
+
+ private:
+  bool LoadFragment(std::string_view shaderName, std::string& error);
+
+  std::string _shaderDir;
+  GlProgram _copy;
+  std::uint32_t _emptyVertexArray = 0;
+  std::uint32_t _nearestSampler = 0;  // for a source read 1:1, where filtering would only cost time
+  std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> _programs;
+  std::set<std::string, std::less<>> _failed;  // names already reported
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+// Bloom passes. Each level is half the one above; on the way up each level adds the blurred sum of
+// the levels below it (into a texture of its own: blending half floats is slow on software GL), so
+// the top one holds the sum of every level and the composite divides by the count.
+#include "engine/render/gl/gl_bloom.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/material.h"
+
+namespace engine {
+
+bool GlBloom::Initialize(GlBlitter& blitter, std::string& error) {
+  for (const char* name :
+       {"engine/bloom_prefilter", "engine/bloom_down", "engine/bloom_up", "engine/bloom_composite"}) {
+    if (!blitter.Preload(name, error)) return false;
+  }
+  _prefilter = blitter.Find("engine/bloom_prefilter");
+  _down = blitter.Find("engine/bloom_down");
+  _up = blitter.Find("engine/bloom_up");
+  _composite = blitter.Find("engine/bloom_composite");
+  return _prefilter && _down && _up && _composite;
+}
+
+void GlBloom::Apply(const GlBlitter& blitter, std::uint32_t sourceTexture, int sourceWidth, int sourceHeight,
+                    const GlDrawTarget& destination, const Material& material,
+                    GlRenderTarget::Format format) {
+  if (!_prefilter) {
+    blitter.Draw(destination, blitter.Copy(), sourceTexture, sourceWidth, sourceHeight, nullptr);
+    return;
+  }
+  const float iterations =
+      material.HasProperty("_BlurIterations") ? material.GetFloat("_BlurIterations") : 2.0f;
+  const int wanted = std::clamp(static_cast<int>(std::lround(iterations)) + 2, 2, MAX_LEVELS);
+
+  int levels = 0;
+  int w = std::max(sourceWidth / 2, 1);
+  int h = std::max(sourceHeight / 2, 1);
+  while (levels < wanted && (levels < 1 || (w >= 2 && h >= 2))) {
+    if (levels > 0) {
+      w = std::max(w / 2, 1);
+      h = std::max(h / 2, 1);
+    }
+    _levels[static_cast<std::size_t>(levels)].Ensure(w, h, format, false);
+    ++levels;
+  }
+  _levelsUsed = levels;
+
+  const auto target = [this](int i) {
+    const GlRenderTarget& t = _levels[static_cast<std::size_t>(i)];
+    return GlDrawTarget{t.Framebuffer(), t.Width(), t.Height()};
+  };
+  blitter.Draw(target(0), *_prefilter, sourceTexture, sourceWidth, sourceHeight, &material);
+  for (int i = 1; i < levels; ++i) {
+    const GlRenderTarget& from = _levels[static_cast<std::size_t>(i - 1)];
+    blitter.Draw(target(i), *_down, from.Texture(), from.Width(), from.Height(), &material);
+  }
+  // The smallest level is its own "up" image; each larger one adds the blow-up of the one below.
+  const GlRenderTarget* below = &_levels[static_cast<std::size_t>(levels - 1)];
+  for (int i = levels - 2; i >= 0; --i) {
+    GlRenderTarget& up = _ups[static_cast<std::size_t>(i)];
+    const GlRenderTarget& base = _levels[static_cast<std::size_t>(i)];
+    up.Ensure(base.Width(), base.Height(), format, false);
+    const GlBlitter::TextureInput baseInput[] = {{"_BaseTex", base.Texture()}};
+    blitter.Draw({up.Framebuffer(), up.Width(), up.Height()}, *_up, below->Texture(), below->Width(),
+                 below->Height(), &material, {}, baseInput);
+    below = &up;
+  }
+
+  const GlBlitter::Override scale[] = {{"_BloomScale", Vector4(1.0f / static_cast<float>(levels), 0, 0, 0)}};
+  const GlBlitter::TextureInput bloom[] = {{"_BloomTex", below->Texture()}};
+  blitter.Draw(destination, *_composite, sourceTexture, sourceWidth, sourceHeight, &material, scale, bloom);
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// The OpenGL ES 3.0 back end: the scene into HDR off-screen targets, image effects through their shaders, the
+// screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/render_backend.h"
+
+namespace engine {
+
+class GlOverlay;
+
+struct GlFrameStats {
+  int drawCalls = 0;  // scene draws; image-effect passes are counted in blits
+  std::int64_t triangles = 0;
+  int culled = 0;
+  int blits = 0;
+  std::uint64_t meshUploads = 0;  // since start
+};
+
+// Needs a current GL ES 3.0 context from construction to destruction (the platform owns it).
+class GlRenderBackend : public RenderBackend {
+ public:
+  // shaderDir: the folder with lit.vert, copy.frag, engine/bloom_*.frag and the rest. preferHdr
+  // false keeps the off-screen targets 8-bit even where half floats work (cheaper on software GL).
+  explicit GlRenderBackend(std::string shaderDir, bool preferHdr = true);
+  ~GlRenderBackend() override;
+  GlRenderBackend(const GlRenderBackend&) = delete;
+  GlRenderBackend& operator=(const GlRenderBackend&) = delete;
+
+  // Compiles every shader and picks the off-screen format. False when a shader fails, with error
+  // naming the file and quoting the GL info log.
+  bool Initialize(std::string& error);
+
+  void BeginFrame(RenderTexture& screen) override;
+  void DrawScene(const Camera& camera, const Scene& scene, RenderTexture& target) override;
+  void Blit(RenderTexture& source, RenderTexture& destination, const Material* material) override;
+  void EndFrame() override;
+
+  // Overlays are not owned; remove one before it dies.
+  void AddOverlay(GlOverlay* overlay);
+  void RemoveOverlay(GlOverlay* overlay);
+
+  // The pixels of a texture this back end drew, or of the screen (the texture given to BeginFrame),
+  // as 8-bit RGBA rows from the top of the image down. The screen must be read before the buffers
+  // are swapped. False (and nothing written) for a texture never drawn.
+  bool ReadPixels(const RenderTexture& texture, std::vector<std::uint8_t>& rgba, int& width, int& height);
+
+  // Waits until everything queued so far is drawn (benchmarks time whole frames with it).
+  void Finish();
+
+  bool HdrTargets() const;  // RGBA16F off-screen targets, else RGBA8
+  const std::string& ShaderDir() const;
+  const GlFrameStats& LastFrameStats() const;
+  // The renderer and version strings of the context, for the start-up log.
+  std::string DriverDescription() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace engine

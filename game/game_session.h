@@ -1,0 +1,59 @@
+// What every run shares, windowed or headless: the runtime, start-up from the options, script, trace,
+// shutdown.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/runtime/runtime.h"
+#include "game/command_line.h"
+#include "game/scenario_script.h"
+#include "game/script_actions.h"
+#include "game/trace_writer.h"
+
+namespace game {
+
+class GameSession {
+ public:
+  static constexpr int EXIT_OK = 0;
+  static constexpr int EXIT_USAGE = 2;        // also a trace or script that cannot be used
+  static constexpr int EXIT_FIRST_SCENE = 3;  // the first scene cannot be loaded
+
+  // The runtime is built here (a render back end in runtimeOptions, or the null one).
+  explicit GameSession(const GameOptions& options, engine::RuntimeOptions runtimeOptions = {});
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // Opens the prefs store the options name (the default path when none), unless it is open there already.
+  static void OpenPrefs(const GameOptions& options);
+
+  // In order: the stderr log, the trace (opened and attached, `t` read from traceClock, with the
+  // game's periodic state), the
+  // ignored-options line, the seed, the prefs store, the component registry, the script, the scene
+  // list and the first scene. Returns EXIT_OK, or the code to exit with (the trace has ended then).
+  int StartUp(std::function<double()> traceClock);
+
+  // After each frame: the script steps due at realTime (seconds since the start), then the trace's
+  // periodic state.
+  void AfterFrame(double realTime);
+
+  // Unloads the scene first, so what its last disable and destroy hooks write is saved and traced;
+  // saves the prefs; ends the trace with code. Returns code.
+  int Finish(int code);
+
+  engine::Runtime& Runtime() { return *_runtime; }
+  engine::Engine& Engine() { return _runtime->GetEngine(); }
+  TraceWriter& Trace() { return _trace; }
+  const GameOptions& Options() const { return _options; }
+
+ private:
+  GameOptions _options;
+  std::unique_ptr<engine::Runtime> _runtime;
+  TraceWriter _trace;
+  ScenarioScript _script;
+  std::unique_ptr<ScriptContext> _context;
+};
+
+}  // namespace game

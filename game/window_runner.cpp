@@ -1,0 +1,102 @@
+// Window start-up (display, renderer, session), the frame callback, screenshots and shutdown.
+#include "game/window_runner.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/time.h"
+#include "engine/platform/sdl/screenshot.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/render/gl/gl_render_backend.h"
+#include "game/content_paths.h"
+
+namespace game {
+namespace {
+constexpr double TIME_EPSILON = 1e-9;
+}
+
+WindowRunner::WindowRunner(GameOptions options) : _options(std::move(options)) {}
+
+int WindowRunner::Run() {
+  engine::Log::EchoToStderr(true);
+  const bool screenshotRun = !_options.screenshot.empty();
+
+  // Fullscreen: the option when given (and remembered), else what was remembered.
+  GameSession::OpenPrefs(_options);
+  if (_options.fullscreen || _options.windowed) {
+    engine::Prefs::SetInt(engine::SdlPlatform::FULLSCREEN_PREF, _options.fullscreen ? 1 : 0);
+  }
+  engine::SdlPlatformOptions window;
+  window.width = WINDOW_WIDTH;
+  window.height = WINDOW_HEIGHT;
+  window.fullscreen = engine::Prefs::GetInt(engine::SdlPlatform::FULLSCREEN_PREF, 0) != 0;
+  window.touchMouse = _options.touchMouse;
+  window.vsync = !screenshotRun;
+  window.frameCap = !screenshotRun;
+  window.allowOffscreen = screenshotRun;
+
+  // Declared first so it goes last: the session's renderer holds GL objects of the platform's context.
+  engine::SdlPlatform platform;
+  std::string error;
+  if (!platform.Open(window, error)) {
+    std::fprintf(stderr, "zephra: %s; run with --headless to play without a window\n", error.c_str());
+    return EXIT_NO_DISPLAY;
+  }
+  auto backend = std::make_unique<engine::GlRenderBackend>(ContentPaths::ContentDir() + "/shaders");
+  if (!backend->Initialize(error)) {
+    std::fprintf(stderr, "zephra: the renderer cannot start: %s\n", error.c_str());
+    return EXIT_RENDERER;
+  }
+  engine::Log::Info(std::string("Renderer: ") + (backend->HdrTargets() ? "RGBA16F" : "RGBA8") +
+                    " off-screen targets");
+
+  engine::RuntimeOptions runtimeOptions;
+  runtimeOptions.renderBackend = std::move(backend);
+  auto session = std::make_unique<GameSession>(_options, std::move(runtimeOptions));
+  engine::Runtime& runtime = session->Runtime();
+  platform.AttachInput(&runtime.Input());
+  platform.SetScreenSizeHandler([&runtime](int width, int height) { runtime.ScreenSize(width, height); });
+  // Pausing a running level on focus loss is gameplay's; the platform already mutes meanwhile.
+  platform.SetFocusLostHandler(nullptr);
+
+  if (const int code = session->StartUp([this] { return _realTime; }); code != GameSession::EXIT_OK)
+    return code;
+
+  engine::Engine& engine = session->Engine();
+  const double shotAt = _options.screenshotAt.value_or(DEFAULT_SCREENSHOT_AT);
+  int exitCode = GameSession::EXIT_OK;
+  platform.Run([&](double realDt) {
+    if (engine::Application::QuitRequested()) return false;
+    const double dt = screenshotRun ? _options.dt : realDt;
+    if (!screenshotRun && _options.seconds && _realTime + TIME_EPSILON >= *_options.seconds) return false;
+
+    engine.Frame(dt);
+    ++_frames;
+    _realTime = screenshotRun ? static_cast<double>(_frames) * dt : _realTime + dt;
+
+    if (screenshotRun && _realTime + TIME_EPSILON >= shotAt) {
+      std::string shotError;
+      if (platform.WriteScreenshot(_options.screenshot, shotError)) {
+        engine::Log::Info("Screenshot of " + std::to_string(platform.DrawableWidth()) + "x" +
+                          std::to_string(platform.DrawableHeight()) + " at " + std::to_string(_realTime) +
+                          " s saved to " + _options.screenshot);
+      } else {
+        engine::Log::Error("Screenshot failed: " + shotError);
+        exitCode = GameSession::EXIT_USAGE;
+      }
+      return false;
+    }
+    session->AfterFrame(_realTime);
+    return true;
+  });
+  const int code = session->Finish(exitCode);
+  session.reset();
+  return code;
+}
+
+}  // namespace game

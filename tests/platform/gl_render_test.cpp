@@ -1,0 +1,326 @@
+// The GL back end on a real (offscreen) GL ES context: where things land on screen, lighting, effects,
+// caching.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/render/bloom.h"
+#include "engine/render/builtin_meshes.h"
+#include "engine/render/camera.h"
+#include "engine/render/color_correction.h"
+#include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/gl_render_backend.h"
+#include "engine/render/graphics.h"
+#include "engine/render/image_effect.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_environment.h"
+#include "engine/render/render_system.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/render/water_surface.h"
+#include "tests/physics/allocation_counter.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vector3;
+
+constexpr int WIDTH = 64;
+constexpr int HEIGHT = 48;
+
+struct Pixel {
+  int r, g, b;
+};
+
+// Draws its camera image through a material (the colour split has no component of its own here).
+class MaterialEffect : public engine::ImageEffect {
+ public:
+  engine::Material* material = nullptr;
+
+ protected:
+  void OnRenderImage(engine::RenderTexture& source, engine::RenderTexture& destination) override {
+    engine::Graphics::Blit(source, destination, material);
+  }
+};
+
+// One offscreen context for the whole suite; each test builds its own scene on a fresh engine.
+class GlRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // The offscreen driver needs no display server; it must work here (a failure is a failure).
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    s_platform = new engine::SdlPlatform();
+    engine::SdlPlatformOptions options;
+    options.width = WIDTH;
+    options.height = HEIGHT;
+    options.hidden = true;
+    options.vsync = false;
+    options.frameCap = false;
+    if (!s_platform->Open(options, s_error)) return;
+    auto backend =
+        std::make_unique<engine::GlRenderBackend>(std::string(ZEPHRA_SOURCE_DIR) + "/content/shaders");
+    if (!backend->Initialize(s_error)) return;
+    s_backend = backend.get();
+    s_render = new engine::RenderSystem(std::move(backend));
+    s_render->ScreenSize(WIDTH, HEIGHT);
+  }
+  static void TearDownTestSuite() {
+    delete s_render;  // GL objects go while the context is still there
+    s_render = nullptr;
+    s_backend = nullptr;
+    delete s_platform;
+    s_platform = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_NE(s_render, nullptr) << "no GL ES context with SDL_VIDEODRIVER=offscreen: " << s_error;
+    f = std::make_unique<testing_support::EngineFixture>();
+    f->Engine().AddSystem(s_render);
+    scene = &f->NewScene();
+    camera = scene->CreateObject("Camera");
+    camera->Tag("MainCamera");
+    camera->GetTransform().Position({0.0f, 0.0f, -5.0f});  // looking along +z at the origin
+    auto* cam = camera->AddComponent<engine::Camera>();
+    cam->fieldOfView = 60.0f;
+    cam->farClip = 100.0f;
+    // The light travels along +z, straight onto the faces that look at the camera.
+    scene->CreateObject("Sun")->AddComponent<engine::Light>();
+    env = scene->CreateObject("Environment")->AddComponent<engine::RenderEnvironment>();
+    env->fog = false;
+    env->skyTopColor = {0.1f, 0.2f, 0.8f, 1.0f};
+    env->skyHorizonColor = {0.2f, 0.3f, 0.8f, 1.0f};
+    env->groundColor = {0.1f, 0.2f, 0.7f, 1.0f};
+    cube = engine::BuiltinMeshes::Cube();
+    sphere = engine::BuiltinMeshes::Sphere();
+    box = AddMesh("Box", *cube, {0, 0, 0}, 2.0f, {0.8f, 0.1f, 0.1f, 1.0f});
+  }
+  void TearDown() override { f.reset(); }
+
+  engine::MeshRenderer* AddMesh(const char* name, engine::Mesh& mesh, Vector3 position, float scale,
+                                Color color) {
+    SceneObject* o = scene->CreateObject(name);
+    o->GetTransform().Position(position);
+    o->GetTransform().LocalScale(Vector3(scale));
+    auto* r = o->AddComponent<engine::MeshRenderer>();
+    r->mesh = &mesh;
+    r->color = color;
+    return r;
+  }
+
+  // Renders one frame and reads the screen (top row first).
+  void Frame() {
+    f->Step(1);
+    int w = 0, h = 0;
+    ASSERT_TRUE(s_backend->ReadPixels(s_render->Screen(), pixels, w, h));
+    ASSERT_EQ(w, WIDTH);
+    ASSERT_EQ(h, HEIGHT);
+  }
+  Pixel At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * WIDTH + static_cast<std::size_t>(x)) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+  double MeanBrightness() const {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
+    return sum / (3.0 * WIDTH * HEIGHT);
+  }
+
+  static inline engine::SdlPlatform* s_platform = nullptr;
+  static inline engine::GlRenderBackend* s_backend = nullptr;
+  static inline engine::RenderSystem* s_render = nullptr;
+  static inline std::string s_error;
+
+  std::unique_ptr<engine::Mesh> cube, sphere;
+  std::unique_ptr<testing_support::EngineFixture> f;
+  engine::Scene* scene = nullptr;  // being built until f->Start()
+  SceneObject* camera = nullptr;
+  engine::RenderEnvironment* env = nullptr;
+  engine::MeshRenderer* box = nullptr;
+  std::vector<std::uint8_t> pixels;
+};
+
+bool IsSky(const Pixel& p) { return p.b > 150 && p.b > p.r + 60 && p.b > p.g + 40; }
+
+TEST_F(GlRender, TheLitBoxFillsTheMiddleAndTheSkyTheRestWithRightAndUpTheWayTheyPoint) {
+  AddMesh("RightMarker", *cube, {2.2f, 0.0f, 0.0f}, 0.6f, {0.1f, 0.9f, 0.1f, 1.0f});
+  AddMesh("TopMarker", *sphere, {0.0f, 1.9f, 0.0f}, 0.7f, {0.9f, 0.9f, 0.1f, 1.0f});
+  f->Start();
+  Frame();
+
+  // The front face is lit full on: a culling or winding mix-up would show the dark inside instead.
+  for (const auto& [x, y] : {std::pair{32, 24}, {26, 19}, {38, 30}}) {
+    const Pixel p = At(x, y);
+    EXPECT_GT(p.r, 200) << x << "," << y;
+    EXPECT_LT(p.g, 80) << x << "," << y;
+    EXPECT_LT(p.b, 80) << x << "," << y;
+  }
+  // The box's front is 4 units away: it spans about 32 ± 10 across and 24 ± 10 down.
+  for (const auto& [x, y] : {std::pair{2, 2}, {61, 45}, {32, 44}, {12, 24}}) {
+    EXPECT_TRUE(IsSky(At(x, y))) << x << "," << y << " " << At(x, y).r << " " << At(x, y).g << " "
+                                 << At(x, y).b;
+  }
+  // +x is to the right of the screen, +y up.
+  const Pixel right = At(51, 24);
+  EXPECT_GT(right.g, 150);
+  EXPECT_LT(right.r, 100);
+  const Pixel top = At(32, 8);
+  EXPECT_GT(top.r, 150);
+  EXPECT_GT(top.g, 150);
+  EXPECT_LT(top.b, 100);
+}
+
+TEST_F(GlRender, BloomWithThresholdZeroAndIntensityTwoAndAHalfBrightensTheImage) {
+  f->Start();
+  Frame();
+  const double before = MeanBrightness();
+  const Pixel skyBefore = At(4, 4);
+
+  auto* bloom = camera->AddComponent<engine::Bloom>();
+  bloom->threshold = 0.0f;
+  bloom->intensity = 2.5f;
+  Frame();
+  EXPECT_GT(MeanBrightness(), before * 1.4);
+  const Pixel sky = At(4, 4);
+  EXPECT_GT(sky.b, skyBefore.b);
+  EXPECT_GT(sky.r, skyBefore.r + 40);
+}
+
+TEST_F(GlRender, BloomSpreadsAGlowAroundAnEmissiveSpotOnABlackSky) {
+  env->skyTopColor = env->skyHorizonColor = env->groundColor = Color::Black();
+  env->ambientColor = Color::Black();
+  box->Owner().SetActive(false);
+  engine::Material glow("Glow");
+  glow.SetColor("_EmissionColor", {4.0f, 4.0f, 4.0f, 1.0f});
+  AddMesh("Spot", *sphere, {0, 0, 0}, 0.6f, Color::Black())->material = &glow;
+  f->Start();
+  Frame();
+  // The spot is about 7 pixels across around (32, 24); 8 pixels out is black without bloom.
+  EXPECT_GT(At(32, 24).r, 240);
+  EXPECT_LT(At(40, 24).r, 3);
+
+  auto* bloom = camera->AddComponent<engine::Bloom>();
+  bloom->threshold = 0.5f;  // below 1, so an 8-bit fallback target still glows
+  bloom->intensity = 2.5f;
+  Frame();
+  EXPECT_GT(At(40, 24).r, 10);
+  EXPECT_GT(At(32, 16).r, 10);
+  EXPECT_LT(At(2, 2).r, 5);  // a glow, not a wash over the whole screen
+}
+
+TEST_F(GlRender, SaturationZeroLeavesOnlyGreys) {
+  AddMesh("RightMarker", *cube, {2.2f, 0.0f, 0.0f}, 0.6f, {0.1f, 0.9f, 0.1f, 1.0f});
+  camera->AddComponent<engine::ColorCorrection>()->saturation = 0.0f;
+  f->Start();
+  Frame();
+  EXPECT_GT(MeanBrightness(), 20.0);
+  int coloured = 0;
+  for (int y = 0; y < HEIGHT; ++y) {
+    for (int x = 0; x < WIDTH; ++x) {
+      const Pixel p = At(x, y);
+      coloured += std::abs(p.r - p.g) > 2 || std::abs(p.g - p.b) > 2;
+    }
+  }
+  EXPECT_EQ(coloured, 0);
+}
+
+TEST_F(GlRender, ColourSplitReadsEachChannelFromItsOffsetInsideTheAreaOnly) {
+  f->Start();
+  Frame();
+  const std::vector<std::uint8_t> plain = pixels;
+  const Pixel centre = At(32, 24);
+
+  engine::Material split("Split", "extras/color_split");
+  auto* effect = camera->AddComponent<MaterialEffect>();
+  effect->material = &split;
+  Frame();  // every vector zero: no area, the image as it was (give or take filtering's rounding)
+  int changed = 0;
+  for (std::size_t i = 0; i < pixels.size(); ++i) changed += std::abs(pixels[i] - plain[i]) > 2;
+  EXPECT_EQ(changed, 0);
+
+  split.SetVector("_Area", {0.0f, 0.0f, 1.0f, 0.5f});   // the bottom half of the screen
+  split.SetVector("_Red", {-0.25f, 0.0f, 0.0f, 0.0f});  // red from 16 pixels to the left
+  Frame();
+  const Pixel top = At(32, 20);  // above the area: untouched red box
+  EXPECT_GT(top.r, 200);
+  const Pixel shifted = At(32, 28);  // inside: red comes from the sky at x = 16, green and blue stay
+  EXPECT_LT(shifted.r, 120);
+  EXPECT_NEAR(shifted.g, centre.g, 3);
+  EXPECT_NEAR(shifted.b, centre.b, 3);
+  EXPECT_GT(At(48, 28).r, 200);  // and the box's red turns up 16 pixels right of where it was
+}
+
+TEST_F(GlRender, ATrailDrawsAsARibbonFacingTheCamera) {
+  SceneObject* mover = scene->CreateObject("Mover");
+  mover->GetTransform().Position({-3.0f, -1.0f, -2.0f});
+  auto* trail = mover->AddComponent<engine::TrailRenderer>();
+  trail->startWidth = trail->endWidth = 0.3f;
+  trail->startColor = trail->endColor = Color::White();
+  f->Start();
+  for (int i = 0; i <= 12; ++i) {
+    mover->GetTransform().Position({-3.0f + 0.5f * static_cast<float>(i), -1.0f, -2.0f});
+    Frame();
+  }
+  ASSERT_GE(trail->PointCount(), 2u);
+  // The path at y = -1, 3 units in front of the camera, crosses row 38.
+  int brightest = 0;
+  for (int y = 34; y <= 42; ++y) brightest = std::max(brightest, At(20, y).r + At(20, y).g);
+  EXPECT_GT(brightest, 400);
+  EXPECT_TRUE(IsSky(At(20, 30)));
+}
+
+TEST_F(GlRender, AMeshIsUploadedOnceAndAgainOnlyWhenItsVersionMoves) {
+  f->Start();
+  Frame();
+  const std::uint64_t first = s_backend->LastFrameStats().meshUploads;
+  Frame();
+  Frame();
+  EXPECT_EQ(s_backend->LastFrameStats().meshUploads, first);
+  cube->vertices[0].x -= 0.01f;
+  ++cube->version;
+  Frame();
+  EXPECT_EQ(s_backend->LastFrameStats().meshUploads, first + 1);
+}
+
+TEST_F(GlRender, ShaderErrorsNameTheFileAndQuoteTheDriver) {
+  engine::GlProgram program;
+  std::string error;
+  const std::string vertex = "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n";
+  EXPECT_FALSE(program.Build(vertex, "good.vert", "#version 300 es\nvoid main() { nonsense; }\n",
+                             "broken.frag", error));
+  EXPECT_NE(error.find("broken.frag"), std::string::npos) << error;
+  EXPECT_NE(error.find("nonsense"), std::string::npos) << error;  // the info log names the culprit
+  EXPECT_FALSE(program.Valid());
+
+  engine::GlRenderBackend missing("/nonexistent/shaders");
+  EXPECT_FALSE(missing.Initialize(error));
+  EXPECT_NE(error.find("/nonexistent/shaders/fullscreen.vert"), std::string::npos) << error;
+}
+
+TEST_F(GlRender, ARunningFrameAllocatesNothingOnceWarm) {
+  if (!physics_test::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
+  AddMesh("RightMarker", *sphere, {2.2f, 0.0f, 0.0f}, 0.6f, {0.1f, 0.9f, 0.1f, 0.5f});  // transparent
+  scene->CreateObject("Lamp")->AddComponent<engine::Light>()->lightType = engine::LightType::Point;
+  scene->CreateObject("Water")->AddComponent<engine::WaterSurface>()->resolution = 8;
+  SceneObject* mover = scene->CreateObject("Mover");
+  mover->AddComponent<engine::TrailRenderer>();
+  camera->AddComponent<engine::Bloom>();
+  camera->AddComponent<engine::ColorCorrection>();
+  f->Start();
+  for (int i = 0; i < 4; ++i) {
+    mover->GetTransform().Position({0.3f * static_cast<float>(i), -1.0f, -2.0f});
+    Frame();
+  }
+  const std::uint64_t before = physics_test::AllocationCount();
+  for (int i = 0; i < 5; ++i) s_render->Render(f->Active());
+  EXPECT_EQ(physics_test::AllocationCount(), before);
+}
+
+}  // namespace
