@@ -17,11 +17,15 @@ build: deps
 deps:
 	bash scripts/deps.sh
 
-# The executable picks a window or, with no display to open one on, the headless demo itself.
+# A window when there is a display; without one the game exits 4 and the headless demo runs instead.
 play: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target zephra
-	./build/release/zephra $(ARGS)
+	@./build/release/zephra $(ARGS); code=$$?; \
+	if [ $$code -eq 4 ]; then \
+	  echo "No display here: playing the headless autopilot demo of level 1 instead."; \
+	  ./build/release/zephra --headless --level 1 --autopilot --seconds 240 $(ARGS); \
+	else exit $$code; fi
 
 test: build
 	ctest --preset dev -j $(JOBS)

@@ -69,6 +69,24 @@ const std::vector<OptionSpec>& Options() {
          o.dt = s;
          return true;
        }},
+      {"--screen", true, "WIDTHxHEIGHT in pixels, each 16 to 16384",
+       [](std::string_view v, GameOptions& o) {
+         const std::size_t x = v.find('x');
+         if (x == std::string_view::npos) return false;
+         std::uint64_t w = 0, h = 0;
+         if (!ParseUInt64(v.substr(0, x), w) || !ParseUInt64(v.substr(x + 1), h)) return false;
+         if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+         o.screenWidth = static_cast<int>(w);
+         o.screenHeight = static_cast<int>(h);
+         return true;
+       }},
+      {"--trace-every", true, "real seconds between state events, above 0",
+       [](std::string_view v, GameOptions& o) {
+         double s = 0.0;
+         if (!ParseDouble(v, s) || s <= 0.0) return false;
+         o.traceEvery = s;
+         return true;
+       }},
       {"--seed", true, "a non-negative integer",
        [](std::string_view v, GameOptions& o) { return ParseUInt64(v, o.seed); }},
       {"--prefs", true, "a file path",
@@ -190,6 +208,8 @@ std::string CommandLine::Usage() {
          "  --prefs PATH        preferences file (default $ZEPHRA_PREFS or the XDG data folder)\n"
          "  --script FILE       run the timed steps of a scenario script\n"
          "  --trace FILE        write a JSON-lines trace of the run\n"
+         "  --trace-every S     real seconds between the trace's state events (default 0.5)\n"
+         "  --screen WxH        screen size of a headless run (default 1280x720)\n"
          "  --screenshot FILE   render in fixed steps of --dt, save the frame at --at seconds as PNG, quit\n"
          "  --at S              when to take the screenshot, real seconds (default 1)\n"
          "  --fullscreen        fullscreen window (remembered; F11 or Alt+Enter toggles)\n"

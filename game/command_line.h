@@ -14,6 +14,9 @@ struct GameOptions {
   std::optional<int> level;       // a scene-list index
   std::optional<double> seconds;  // real seconds to run, then quit
   double dt = 1.0 / 60.0;         // fixed real frame time
+  double traceEvery = 0.5;        // real seconds between the trace's state events
+  int screenWidth = 1280;         // the screen of a headless run
+  int screenHeight = 720;
   std::uint64_t seed = 1;
   std::string prefs;  // empty: the store's default path
   std::string script;

@@ -8,6 +8,8 @@
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "game/content/audio_library.h"
+#include "game/content/model_library.h"
 #include "game/content_paths.h"
 #include "game/game_registry.h"
 #include "game/game_state_probe.h"
@@ -39,6 +41,7 @@ int GameSession::StartUp(std::function<double()> traceClock) {
       return EXIT_USAGE;
     }
     _trace.SetClock(std::move(traceClock));
+    _trace.StateInterval(_options.traceEvery);
     _trace.Attach(engine);
     _trace.AddStateProvider(&GameStateProbe::Fill);
   }
@@ -56,6 +59,9 @@ int GameSession::StartUp(std::function<double()> traceClock) {
   engine::Random::Seed(_options.seed);
   OpenPrefs(_options);
   GameRegistry::RegisterAllComponents();
+  // The content scene files name: procedural meshes and terrains, synthesized clips.
+  ModelLibrary::RegisterAll();
+  AudioLibrary::RegisterAll();
 
   if (!_options.script.empty()) {
     std::string error;

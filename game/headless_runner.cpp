@@ -19,6 +19,8 @@ HeadlessRunner::HeadlessRunner(GameOptions options) : _options(std::move(options
 
 int HeadlessRunner::Run() {
   GameSession session(_options);
+  // Before the first scene: its canvases lay out against this screen.
+  session.Runtime().ScreenSize(_options.screenWidth, _options.screenHeight);
   // The engine's frame count, not ours: events fired inside a frame already belong to it.
   const int code =
       session.StartUp([dt = _options.dt] { return static_cast<double>(engine::Time::FrameCount()) * dt; });

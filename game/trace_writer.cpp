@@ -78,6 +78,7 @@ void TraceWriter::Attach(engine::Engine& engine) {
   }
   _sceneListener = engine.AddSceneLoadedListener([this](engine::Scene& scene) {
     Write("scene", Line{{"name", scene.Name()}, {"index", scene.Index()}});
+    StateNow();  // what the new scene starts from
   });
 }
 
@@ -118,10 +119,15 @@ void TraceWriter::AfterFrame() {
   const double now = Now();
   constexpr double EPSILON = 1e-9;  // frame count × dt lands a hair below a multiple of the interval
   if (now + EPSILON < _nextState) return;
+  StateNow();
+  _nextState = (std::floor((now + EPSILON) / _stateInterval) + 1.0) * _stateInterval;
+}
+
+void TraceWriter::StateNow() {
+  if (_stateProviders.empty() || !_file) return;
   nlohmann::json state = nlohmann::json::object();
   for (auto& provider : _stateProviders) provider(state);
   Write("state", Line(state));
-  _nextState = (std::floor((now + EPSILON) / STATE_INTERVAL) + 1.0) * STATE_INTERVAL;
 }
 
 void TraceWriter::Exit(int code) { Write("exit", Line{{"code", code}}); }

@@ -18,7 +18,7 @@ class TraceWriter {
  public:
   // Lines keep their keys in insertion order: t, game, frame, ev, then the event's own fields.
   using Line = nlohmann::ordered_json;
-  static constexpr double STATE_INTERVAL = 0.5;  // real seconds between `state` events
+  static constexpr double STATE_INTERVAL = 0.5;  // default real seconds between `state` events
 
   TraceWriter();
   ~TraceWriter();
@@ -42,7 +42,10 @@ class TraceWriter {
 
   // Later systems add what the periodic `state` event holds; with none, no `state` is written.
   void AddStateProvider(std::function<void(nlohmann::json&)> provider);
-  // Called after every frame: a `state` event at the first frame of each STATE_INTERVAL.
+  void StateInterval(double seconds) { _stateInterval = seconds > 0.0 ? seconds : STATE_INTERVAL; }
+  // A `state` event now, between the periodic ones (a scene has loaded).
+  void StateNow();
+  // Called after every frame: a `state` event at the first frame of each state interval.
   void AfterFrame();
 
   // The last line of a run.
@@ -62,6 +65,7 @@ class TraceWriter {
   int _sceneListener = 0;
   std::vector<std::function<void(nlohmann::json&)>> _stateProviders;
   double _nextState = 0.0;
+  double _stateInterval = STATE_INTERVAL;
 };
 
 }  // namespace game

@@ -44,6 +44,16 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_TRUE(l.version);
 }
 
+TEST(CommandLine, HeadlessScreenAndStateIntervalAreRead) {
+  GameOptions d = ParseOk({"--headless"});
+  EXPECT_EQ(d.screenWidth, 1280);
+  EXPECT_EQ(d.screenHeight, 720);
+  GameOptions o = ParseOk({"--screen", "640x360", "--trace-every", "0.25"});
+  EXPECT_EQ(o.screenWidth, 640);
+  EXPECT_EQ(o.screenHeight, 360);
+  EXPECT_DOUBLE_EQ(o.traceEvery, 0.25);
+}
+
 TEST(CommandLine, WindowOptionsAreReadAndTheLaterOfFullscreenAndWindowedWins) {
   GameOptions o = ParseOk({"--screenshot", "x.png", "--at", "3", "--touch-mouse", "--fullscreen"});
   EXPECT_EQ(o.screenshot, "x.png");
@@ -79,6 +89,9 @@ TEST(CommandLine, RefusesBadArguments) {
       {{"--seconds", "2s"}, "--seconds"},
       {{"--seconds", "inf"}, "--seconds"},
       {{"--dt", "0"}, "--dt"},
+      {{"--screen", "640"}, "--screen"},
+      {{"--screen", "8x8"}, "--screen"},
+      {{"--trace-every", "0"}, "--trace-every"},
       {{"--dt", "2"}, "--dt"},
       {{"--level", "-1"}, "--level"},
       {{"--level", "1.5"}, "--level"},

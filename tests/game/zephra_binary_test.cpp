@@ -32,7 +32,7 @@ TEST_F(ZephraBinary, PublishPlayWithNothingAttachedRaisesNothing) {
   EXPECT_EQ(scenes[0]["name"], "PublishPlay");
   EXPECT_EQ(scenes[0]["frame"], 0);
   EXPECT_TRUE(Events(r, "raise").empty());
-  EXPECT_TRUE(Events(r, "log").empty()) << r.err;  // both calls found their target
+  EXPECT_TRUE(Problems(r).empty()) << r.err;  // both calls found their target
 
   auto probes = Events(r, "probe");
   ASSERT_EQ(probes.size(), 1u);
@@ -55,7 +55,7 @@ TEST_F(ZephraBinary, ASceneWithASyntaxErrorExitsThreeNamingFileLineAndReason) {
   EXPECT_NE(r.err.find("broken.json: line 2, column "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("syntax error"), std::string::npos) << r.err;
   ASSERT_FALSE(r.trace.empty());
-  EXPECT_EQ(Events(r, "log").at(0)["level"], "error");
+  EXPECT_EQ(Problems(r).at(0)["level"], "error");
   EXPECT_EQ(r.trace.back()["ev"], "exit");
   EXPECT_EQ(r.trace.back()["code"], 3);
 }
@@ -86,7 +86,7 @@ TEST_F(ZephraBinary, AStepNamingAMissingObjectLogsAnErrorAndTheRunGoesOn) {
   Result r = Run("--headless --scene '" + SCENARIOS +
                  "publish_play_scene.json' --script script.json --seconds 0.5 --trace trace.jsonl");
   ASSERT_EQ(r.code, 0) << r.err;
-  auto logs = Events(r, "log");
+  auto logs = Problems(r);
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(logs[0]["level"], "error");
   EXPECT_EQ(logs[0]["text"], "script.json: step 0 (probe): no object at \"/Nowhere\"");

@@ -69,6 +69,15 @@ class ZephraBinaryFixture : public ::testing::Test {
     return r;
   }
 
+  // Log events at warning or error level: start-up info lines are no finding.
+  static std::vector<Json> Problems(const Result& r) {
+    std::vector<Json> out;
+    for (const Json& j : Events(r, "log")) {
+      if (j.value("level", "") != "info") out.push_back(j);
+    }
+    return out;
+  }
+
   static std::vector<Json> Events(const Result& r, const std::string& ev) {
     std::vector<Json> out;
     for (const Json& j : r.trace) {

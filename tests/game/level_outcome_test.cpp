@@ -1,0 +1,103 @@
+// A level cleared and a level failed and revived, read from the headless trace.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/zephra_binary_fixture.h"
+
+namespace {
+
+using testing_support::SCENARIOS;
+using Json = nlohmann::json;
+
+class LevelOutcome : public testing_support::ZephraBinaryFixture {
+ protected:
+  static std::optional<Json> First(const Result& r, const std::string& ev, const std::string& channel = "") {
+    for (const Json& j : Events(r, ev)) {
+      if (channel.empty() || j.value("channel", "") == channel) return j;
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(LevelOutcome, TheThirdSphereSlowsTimeToATenthInRealTimeThenReloadsTheLevel) {
+  Result r = Run("--headless --scene '" + SCENARIOS + "level_fixture.json' --script '" + SCENARIOS +
+                 "level_complete.json' --seconds 26 --trace trace.jsonl");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(Problems(r).empty()) << r.err;
+
+  std::vector<int> counts;
+  for (const Json& s : Events(r, "state")) {
+    const int c = s["collected"].get<int>();
+    if (counts.empty() || counts.back() != c) counts.push_back(c);
+    if (c > 0) {
+      EXPECT_EQ(s["total"].get<int>(), 3);
+    }
+  }
+  EXPECT_EQ(counts, (std::vector<int>{0, 1, 2, 3, 0})) << "counted up, then the reloaded level starts again";
+
+  std::vector<Json> collects;
+  for (const Json& j : Events(r, "raise")) {
+    if (j["channel"] == "OnCollectEvent") collects.push_back(j);
+  }
+  ASSERT_EQ(collects.size(), 3u);
+  const double completed = collects.back()["t"].get<double>();
+  double lowest = 1.0;
+  for (const Json& j : Events(r, "timescale")) {
+    if (j["t"].get<double>() < completed - 1e-9) continue;
+    if (j["value"].get<double>() < 1.0) lowest = std::min(lowest, j["value"].get<double>());
+  }
+  EXPECT_NEAR(lowest, 0.1, 0.01);
+
+  std::vector<Json> scenes = Events(r, "scene");
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1]["name"], scenes[0]["name"]) << "the same level, afresh";
+  EXPECT_NEAR(scenes[1]["t"].get<double>() - completed, 4.6, 0.2) << "about 4.6 s of real time";
+}
+
+TEST_F(LevelOutcome, AnEmptyTankStopsTimeBehindTheFailMenuAndARevivePutsItRight) {
+  Result r = Run("--headless --scene '" + SCENARIOS + "level_fixture.json' --script '" + SCENARIOS +
+                 "level_fail.json' --seconds 22 --trace trace.jsonl");
+  ASSERT_EQ(r.code, 0) << r.err;
+
+  auto empty = First(r, "raise", "OnFuelEmptyEvent");
+  auto granted = First(r, "raise", "OnReviveGranted");
+  auto requested = First(r, "raise", "OnReviveRequested");
+  ASSERT_TRUE(empty && granted && requested);
+
+  // 1 s of scaled grace, then about 1.5 s of real time down to exactly 0.
+  std::optional<Json> stopped;
+  for (const Json& j : Events(r, "timescale")) {
+    if (j["value"].get<double>() == 0.0 && !stopped) stopped = j;
+  }
+  ASSERT_TRUE(stopped);
+  EXPECT_NEAR(stopped->at("t").get<double>() - empty->at("t").get<double>(), 1.0 + 1.5, 0.3);
+
+  std::optional<Json> menu;
+  for (const Json& p : Events(r, "probe")) {
+    if (p["path"] == "/Canvas/FailMenu") menu = p;
+  }
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(menu->at("active").get<bool>());
+  EXPECT_EQ(menu->at("fields").at("UIGroup").at("alpha").get<double>(), 1.0);
+
+  // The grant comes at the end of the frame after the request, with time at exactly 1 and half a tank.
+  EXPECT_EQ(granted->at("frame").get<int>(), requested->at("frame").get<int>() + 1);
+  std::vector<Json> scales = Events(r, "timescale");
+  ASSERT_FALSE(scales.empty());
+  EXPECT_EQ(scales.back()["value"].get<double>(), 1.0);
+  EXPECT_EQ(scales.back()["frame"], granted->at("frame"));
+  // Half a tank at the grant, burning at 20 × 0.01 per scaled second from there.
+  int checked = 0;
+  for (const Json& s : Events(r, "state")) {
+    if (s["frame"].get<int>() <= granted->at("frame").get<int>()) continue;
+    const double since = s["game"].get<double>() - granted->at("game").get<double>();
+    EXPECT_NEAR(s["fuel"].get<double>(), 0.5 - 0.2 * since, 0.01) << s.dump();
+    ++checked;
+  }
+  EXPECT_GE(checked, 2);
+}
+
+}  // namespace
