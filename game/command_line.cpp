@@ -135,7 +135,7 @@ const std::vector<OptionSpec>& Options() {
   return options;
 }
 
-bool IsIgnoredForNow(std::string_view name) { return name == "--autopilot" || name == "--mute"; }
+bool IsIgnoredForNow(std::string_view name) { return name == "--mute"; }
 
 }  // namespace
 
@@ -215,7 +215,7 @@ std::string CommandLine::Usage() {
          "  --fullscreen        fullscreen window (remembered; F11 or Alt+Enter toggles)\n"
          "  --windowed          window, not fullscreen (remembered)\n"
          "  --touch-mouse       the mouse also acts as a finger, to try the touch controls\n"
-         "  --autopilot         let a bot fly the level (not available yet)\n"
+         "  --autopilot         a bot flies the level through the spheres, using the player's controls\n"
          "  --mute              no sound (not available yet)\n"
          "  --help              print this text\n"
          "  --version           print the version\n"

@@ -17,7 +17,11 @@
 namespace game {
 
 GameSession::GameSession(const GameOptions& options, engine::RuntimeOptions runtimeOptions)
-    : _options(options), _runtime(std::make_unique<engine::Runtime>(std::move(runtimeOptions))) {}
+    : _options(options), _runtime(std::make_unique<engine::Runtime>(std::move(runtimeOptions))) {
+  // After the input system, so the bot's axes are set on the frame's fresh input.
+  _runtime->GetEngine().AddSystem(&_autopilot);
+  if (_options.autopilot) _autopilot.Enable(true);
+}
 
 // The trace goes before the runtime, whose systems it listens to.
 GameSession::~GameSession() {
@@ -61,7 +65,12 @@ int GameSession::StartUp(std::function<double()> traceClock) {
   GameRegistry::RegisterAllComponents();
   // The content scene files name: procedural meshes and terrains, synthesized clips.
   ModelLibrary::RegisterAll();
-  AudioLibrary::RegisterAll();
+  // Nobody hears a headless run: silent clips of the same names and lengths give the same trace.
+  if (_options.headless) {
+    AudioLibrary::RegisterSilent();
+  } else {
+    AudioLibrary::RegisterAll();
+  }
 
   if (!_options.script.empty()) {
     std::string error;

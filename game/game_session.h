@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/runtime/runtime.h"
+#include "game/autopilot.h"
 #include "game/command_line.h"
 #include "game/scenario_script.h"
 #include "game/script_actions.h"
@@ -46,10 +47,13 @@ class GameSession {
   engine::Runtime& Runtime() { return *_runtime; }
   engine::Engine& Engine() { return _runtime->GetEngine(); }
   TraceWriter& Trace() { return _trace; }
+  Autopilot& GetAutopilot() { return _autopilot; }
   const GameOptions& Options() const { return _options; }
 
  private:
   GameOptions _options;
+  // Before the runtime: it hands the virtual axes back while the scene unloads.
+  Autopilot _autopilot;
   std::unique_ptr<engine::Runtime> _runtime;
   TraceWriter _trace;
   ScenarioScript _script;

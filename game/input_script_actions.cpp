@@ -11,6 +11,7 @@
 #include "engine/input/virtual_input_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/autopilot.h"
 
 namespace game {
 namespace {
@@ -126,6 +127,16 @@ bool RunClick(const Json& step, ScriptContext& ctx, std::string& error) {
   return true;
 }
 
+bool RunAutopilot(const Json& step, ScriptContext&, std::string& error) {
+  Autopilot* autopilot = Autopilot::Current();
+  if (!autopilot) {
+    error = "no autopilot in this run";
+    return false;
+  }
+  autopilot->Enable(step.at("on").get<bool>());
+  return true;
+}
+
 }  // namespace
 
 void InputScriptActions::AppendTo(std::vector<ScriptAction>& table) {
@@ -144,6 +155,7 @@ void InputScriptActions::AppendTo(std::vector<ScriptAction>& table) {
                    nullptr,
                    RunAccel});
   table.push_back({"click", {{"path", KIND_STRING, true}}, nullptr, RunClick});
+  table.push_back({"autopilot", {{"on", KIND_BOOL, true}}, nullptr, RunAutopilot});
 }
 
 }  // namespace game

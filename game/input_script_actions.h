@@ -1,4 +1,5 @@
-// Script actions that go through the player's input paths: keys, virtual axes, touches, tilt, UI clicks.
+// Script actions that go through the player's input paths: keys, virtual axes, touches, tilt, UI clicks,
+// and the bot that plays through them.
 #pragma once
 
 #include <vector>
@@ -9,7 +10,7 @@ namespace game {
 
 class InputScriptActions {
  public:
-  // key, axis, touch, accel and click, in that order.
+  // key, axis, touch, accel, click and autopilot, in that order.
   static void AppendTo(std::vector<ScriptAction>& table);
 };
 

@@ -71,7 +71,8 @@ TEST(CommandLine, WindowOptionsAreReadAndTheLaterOfFullscreenAndWindowedWins) {
 
 TEST(CommandLine, LaterOptionsAreAcceptedAndListedOnce) {
   GameOptions o = ParseOk({"--mute", "--autopilot", "--mute"});
-  EXPECT_EQ(o.ignored, (std::vector<std::string>{"--mute", "--autopilot"}));
+  EXPECT_EQ(o.ignored, (std::vector<std::string>{"--mute"}));
+  EXPECT_TRUE(o.autopilot);
 }
 
 TEST(CommandLine, RefusesBadArguments) {

@@ -1,0 +1,458 @@
+// Autopilot: presses play, takes off, flies to each sphere in turn over the terrain, and asks for a revive.
+#include "game/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "engine/companions/aeroplane_controller.h"
+#include "engine/core/bound_event.h"
+#include "engine/core/log.h"
+#include "engine/core/mathf.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
+#include "engine/input/virtual_input_manager.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/water_surface.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_group.h"
+#include "engine/ui/ui_system.h"
+#include "game/autopilot_steering.h"
+#include "gameplay/control/airplane_user_control.h"
+#include "gameplay/control/controls_prefs.h"
+#include "gameplay/events/tags.h"
+#include "gameplay/events/ui_events_publisher.h"
+#include "gameplay/failure/offline_rewarded_ads_provider.h"
+#include "gameplay/failure/revive_permission_provider.h"
+#include "gameplay/level/start_level_controller.h"
+
+namespace game {
+
+namespace {
+
+Autopilot* g_current = nullptr;
+
+constexpr float SETTLE_SECONDS = 0.5f;  // a button must have been shown this long before a tap
+constexpr float RETAP_SECONDS = 1.5f;
+constexpr int MAX_PLAY_TAPS = 3;
+constexpr float REVIVE_RETAP_SECONDS = 5.0f;  // an ad that failed to show leaves the menu up
+constexpr float SHOWN_ALPHA = 0.9f;
+
+constexpr float LIFT_OFF_HEIGHT = 4.0f;   // metres above the surface: off the platform
+constexpr float LANDED_HEIGHT = 1.5f;     // metres, with LANDED_SPEED: back on the ground (a reset)
+constexpr float LANDED_SPEED = 8.0f;
+constexpr float TELEPORT_DISTANCE = 25.0f;  // metres in one frame: something put the aeroplane back
+constexpr float LOOKAHEAD_SECONDS = 5.0f;   // of flight, for the terrain ahead
+constexpr float LOOK_PAST_TARGET = 25.0f;   // metres of terrain past the sphere that count
+constexpr float FINAL_RUN_SECONDS = 3.0f;   // of flight to a sphere lined up ahead: the final run
+constexpr float FINAL_RUN_ANGLE = 0.35f;    // radians either side of the nose
+constexpr float NEAR_ARC_SECONDS = 1.5f;    // of flight along the present turn, checked on the final run
+constexpr float TURN_AHEAD_ANGLE = 0.2f;    // radians of bearing error that will make it turn
+constexpr float STUCK_SECONDS = 40.0f;      // of game time after one sphere before breaking off
+constexpr float BREAK_OFF_SECONDS = 6.0f;
+constexpr float PROBE_ABOVE = 150.0f;       // metres above the aeroplane that terrain rays start from
+constexpr float WALL_SECONDS = 2.5f;        // of flight: a steep face this close means pull up
+constexpr float IMMINENT_SECONDS = 0.6f;    // of flight: anything this close means pull up
+constexpr float STEEP_NORMAL_Y = 0.7f;      // faces steeper than about 45 degrees count as walls
+constexpr float AVOID_HOLD_SECONDS = 1.0f;  // keep pulling up this long after the last sighting
+constexpr float MIN_PROBE_SPEED = 10.0f;
+// Hysteresis on the turn circle: start flying on when the sphere is well inside it, turn again
+// once it is clearly outside, so the aeroplane does not flick between the two.
+constexpr float EXTEND_WHEN_INSIDE = 0.9f;
+constexpr float TURN_WHEN_OUTSIDE = 1.2f;
+constexpr float LOOKAHEAD_FRACTIONS[] = {0.15f, 0.3f, 0.45f, 0.6f, 0.8f, 1.0f};
+constexpr float TURN_RATE_SMOOTHING = 0.3f;  // seconds
+
+float Wrap(float radians) {
+  while (radians > engine::Mathf::PI) radians -= 2.0f * engine::Mathf::PI;
+  while (radians < -engine::Mathf::PI) radians += 2.0f * engine::Mathf::PI;
+  return radians;
+}
+
+constexpr const char* ROLL = "Roll";
+constexpr const char* PITCH = "Pitch";
+constexpr const char* YAW = "Yaw";
+
+bool Shown(const engine::Button* button) {
+  if (!button || !button->IsActiveAndEnabled() || !button->IsInteractable()) return false;
+  return engine::UIGroup::AlphaAt(button->Owner()) >= SHOWN_ALPHA;
+}
+
+// Whether the button runs `operation` on a component of type T when clicked.
+template <class T>
+bool Calls(const engine::Button& button, std::string_view operation) {
+  for (const engine::BoundEvent::Binding& b : button.onClick.Bindings()) {
+    if (b.operation && b.operation->name == operation && dynamic_cast<T*>(b.target.Get())) return true;
+  }
+  return false;
+}
+
+void Tap(const engine::Button& button) {
+  if (engine::UISystem* ui = engine::UISystem::Current()) {
+    ui->Tap(Autopilot::POINTER_ID, engine::RectTransform::ScreenRectOf(button.Owner()).Center());
+  }
+}
+
+}  // namespace
+
+Autopilot::Autopilot() : _previous(g_current) {
+  g_current = this;
+  _reviveButtons.reserve(8);
+}
+
+Autopilot::~Autopilot() {
+  // The input system may be gone by now; the axes were handed back when the scene unloaded.
+  if (g_current == this) g_current = _previous;
+}
+
+Autopilot* Autopilot::Current() { return g_current; }
+
+void Autopilot::Enable(bool on) {
+  if (on == _enabled) return;
+  _enabled = on;
+  if (on) {
+    _needScan = true;
+    SetPhase(Phase::WaitingForMenu);
+  } else {
+    Release();
+    SetPhase(Phase::Off);
+  }
+}
+
+void Autopilot::SetPhase(Phase phase, int sphere, int total) {
+  if (phase == _phase && sphere == _statusSphere && total == _statusTotal) return;
+  _phase = phase;
+  _statusSphere = sphere;
+  _statusTotal = total;
+  const char* text = "off";
+  switch (phase) {
+    case Phase::Off: text = "off"; break;
+    case Phase::WaitingForMenu: text = "waiting-for-menu"; break;
+    case Phase::PressingPlay: text = "pressing-play"; break;
+    case Phase::TakeOff: text = "takeoff"; break;
+    case Phase::Climbing: text = "climbing"; break;
+    case Phase::Reviving: text = "pressing-revive"; break;
+    case Phase::Done: text = "done"; break;
+    case Phase::Pursuing:
+      std::snprintf(_status, sizeof(_status), "pursuing sphere %d of %d", sphere, total);
+      return;
+  }
+  std::snprintf(_status, sizeof(_status), "%s", text);
+}
+
+void Autopilot::SceneLoaded(engine::Scene& /*scene*/) { _needScan = true; }
+
+void Autopilot::SceneUnloading(engine::Scene& /*scene*/) {
+  Release();  // the input system is still alive here, also when the engine shuts down
+  _needScan = true;
+  _scene = nullptr;
+  _targets.Clear();
+  _reviveButtons.clear();
+}
+
+void Autopilot::Scan(engine::Scene& scene) {
+  _scene = &scene;
+  _needScan = false;
+  _player.Reset();
+  _aeroplane.Reset();
+  _body.Reset();
+  _control.Reset();
+  _playButton.Reset();
+  _reviveButtons.clear();
+  for (const auto& object : scene.Objects()) {
+    if (object->IsDestroyed()) continue;
+    if (!_player.Get() && object->CompareTag(Zephra::Tags::Player)) {
+      if (auto* controller = object->GetComponent<engine::AeroplaneController>()) {
+        _player = object.get();
+        _aeroplane = controller;
+        _body = object->GetComponent<engine::RigidBody>();
+        _control = object->GetComponent<Zephra::AirplaneUserControl>();
+      }
+    }
+    if (auto* button = object->GetComponent<engine::Button>()) {
+      if (!_playButton.Get() && Calls<Zephra::UIEventsPublisher>(*button, "PublishPlay")) _playButton = button;
+      if (Calls<Zephra::RevivePermissionProvider>(*button, "RequestRevive")) _reviveButtons.push_back(button);
+    }
+  }
+  _starter = scene.FindObjectOfType<Zephra::StartLevelController>();
+  _publisher = scene.FindObjectOfType<Zephra::UIEventsPublisher>();
+  _ads = scene.FindObjectOfType<Zephra::OfflineRewardedAdsProvider>();
+  const auto* water = scene.FindObjectOfType<engine::WaterSurface>();
+  _waterLevel = water ? water->GetTransform().Position().y : AutopilotProbe::NOTHING;
+  _probe.Aeroplane(_player.Get());
+  _targets.Scan(scene);
+  _target = AutopilotTargets::NONE;
+  _targetSince = 0.0f;
+  _breakOffUntil = -1.0f;
+
+  _sceneSeen = engine::Time::RealtimeSinceStartup();
+  _visibleSince = -1.0f;
+  _lastTap = -1e9f;
+  _taps = 0;
+  _playFallback = false;
+  _fallbackTried = false;
+  _lastReviveTap = -1e9f;
+  _airborne = false;
+  _climbedOut = false;
+  _extending = false;
+  _hasHeading = false;
+  _turnRate = 0.0f;
+  _avoidUntil = -1.0f;
+  if (auto* player = _player.Get()) _lastPosition = player->GetTransform().Position();
+}
+
+bool Autopilot::LevelStarted() const {
+  if (const auto* starter = _starter.Get()) return starter->levelStarted();
+  // No start sequence: the level runs once the control is on or play was pressed.
+  const auto* control = _control.Get();
+  return (control && control->Enabled()) || _taps > 0 || _playFallback;
+}
+
+void Autopilot::ApplyInput() {
+  if (!_enabled) return;
+  engine::Scene* scene = engine::SceneManager::ActiveScene();
+  if (!scene) {
+    SetPhase(Phase::WaitingForMenu);
+    return;
+  }
+  if (_needScan || scene != _scene) Scan(*scene);
+  if (!_aeroplane.Get()) {
+    Release();
+    SetPhase(Phase::WaitingForMenu);
+    return;
+  }
+  _targets.Update();
+  const float now = engine::Time::RealtimeSinceStartup();
+  if (!LevelStarted()) {
+    PressPlay(now);
+    return;
+  }
+  if (PressRevive(now)) return;
+  Fly();
+}
+
+void Autopilot::PressPlay(float now) {
+  engine::Button* button = _playButton.Get();
+  if (Shown(button)) {
+    if (_visibleSince < 0.0f) _visibleSince = now;
+    if (now - _visibleSince >= SETTLE_SECONDS && now - _lastTap >= RETAP_SECONDS && _taps < MAX_PLAY_TAPS) {
+      Tap(*button);
+      _lastTap = now;
+      ++_taps;
+    }
+  } else {
+    _visibleSince = -1.0f;
+  }
+  SetPhase(_taps > 0 ? Phase::PressingPlay : Phase::WaitingForMenu);
+
+  const bool tapsSpent = _taps >= MAX_PLAY_TAPS && now - _lastTap >= RETAP_SECONDS;
+  if (_fallbackTried || !(tapsSpent || now - _sceneSeen >= MENU_TIMEOUT)) return;
+  _fallbackTried = true;
+  if (Zephra::UIEventsPublisher* publisher = _publisher.Get()) {
+    engine::Log::Warning("Autopilot: no play button bound to PublishPlay could be tapped; calling "
+                         "UIEventsPublisher::PublishPlay instead");
+    _playFallback = true;
+    publisher->PublishPlay();
+  } else {
+    engine::Log::Warning("Autopilot: no play button and no UIEventsPublisher in the scene; waiting for "
+                         "the level to start by itself");
+  }
+}
+
+bool Autopilot::PressRevive(float now) {
+  for (const engine::Ref<engine::Button>& ref : _reviveButtons) {
+    engine::Button* button = ref.Get();
+    if (!Shown(button)) continue;
+    // Not while the rewarded ad of an earlier tap is still on screen: that tap is being answered.
+    const Zephra::OfflineRewardedAdsProvider* ads = _ads.Get();
+    const bool adShowing = ads && ads->IsShowing();
+    if (!adShowing && now - _lastReviveTap >= REVIVE_RETAP_SECONDS) {
+      engine::Log::Info("Autopilot: pressing revive");
+      Tap(*button);
+      _lastReviveTap = now;
+    }
+    Release();
+    SetPhase(Phase::Reviving);
+    return true;
+  }
+  return false;
+}
+
+float Autopilot::FloorAlong(const engine::Vector3& start, float heading, float turnRate, float speed,
+                            float reach, float fromHeight) const {
+  float floor = AutopilotProbe::NOTHING;
+  for (const float fraction : LOOKAHEAD_FRACTIONS) {
+    const float distance = fraction * reach;
+    engine::Vector3 at = start;
+    if (std::fabs(turnRate) < 1e-3f) {
+      at += engine::Vector3{std::sin(heading), 0.0f, std::cos(heading)} * distance;
+    } else {
+      // Along the circle flown at this turn rate: heading h + w t after t = distance / speed.
+      const float radius = speed / turnRate;
+      const float h = heading + turnRate * (distance / speed);
+      at += engine::Vector3{std::cos(heading) - std::cos(h), 0.0f, std::sin(h) - std::sin(heading)} * radius;
+    }
+    floor = std::max(floor, _probe.SurfaceHeight(at.x, at.z, fromHeight));
+  }
+  return floor;
+}
+
+void Autopilot::Fly() {
+  engine::SceneObject* player = _player.Get();
+  engine::AeroplaneController* aeroplane = _aeroplane.Get();
+  if (!player || !aeroplane) return;
+  const engine::Transform& t = player->GetTransform();
+  const engine::Vector3 position = t.Position();
+  const engine::RigidBody* body = _body.Get();
+  const engine::Vector3 velocity = body ? body->Velocity() : engine::Vector3{0.0f};
+  const float speed = engine::Mathf::Magnitude(velocity);
+
+  // Where the ground is, and where the aeroplane stands with it.
+  const float surface = _probe.SurfaceHeight(position.x, position.z, position.y + PROBE_ABOVE);
+  const float ground = std::max(surface, _waterLevel);
+  const float height = std::isfinite(ground) ? position.y - ground : std::numeric_limits<float>::infinity();
+  if (engine::Mathf::Distance(position, _lastPosition) > TELEPORT_DISTANCE) _airborne = _climbedOut = false;
+  _lastPosition = position;
+  if (!_airborne && height > LIFT_OFF_HEIGHT) _airborne = true;
+  if (_airborne && height < LANDED_HEIGHT && speed < LANDED_SPEED) _airborne = _climbedOut = false;
+  if (_airborne && height > CLIMB_OUT_HEIGHT) _climbedOut = true;
+
+  const Zephra::AirplaneUserControl* control = _control.Get();
+  AutopilotSteering::Situation s;
+  s.position = position;
+  s.velocity = velocity;
+  s.forward = t.Forward();
+  s.roll = aeroplane->RollAngle();
+  s.pitch = aeroplane->PitchAngle();
+  if (control) {
+    s.maxRollAngle = control->maxRollAngle;
+    s.maxPitchAngle = control->maxPitchAngle;
+  }
+  s.inversePitch = Zephra::ControlsPrefs::IsInversePitch();
+
+  // The target: kept until it is spent, so two spheres at like distances do not take turns.
+  const float gameNow = engine::Time::GameTime();
+  if (!_targets.Available(_target)) {
+    _target = _targets.Nearest(position);
+    _targetSince = gameNow;
+  }
+  s.hasTarget = _target != AutopilotTargets::NONE;
+  if (s.hasTarget) s.target = _targets.Centre(_target);
+  const float targetDistance =
+      s.hasTarget ? engine::Mathf::Magnitude(engine::Vector3{s.target.x - position.x, 0.0f, s.target.z - position.z})
+                  : std::numeric_limits<float>::infinity();
+
+  // The floor: terrain here and along the ways ahead (not far past the sphere, or a hill behind it
+  // would lift the aeroplane over it), and the water. Three ways: the arc of the present turn,
+  // straight on (the turn may end), and the line to the target (where a turn will take it).
+  engine::Vector3 flat{velocity.x, 0.0f, velocity.z};
+  if (engine::Mathf::Magnitude(flat) < 3.0f) flat = {s.forward.x, 0.0f, s.forward.z};
+  flat = engine::Mathf::Normalized(flat);
+  const float heading = std::atan2(flat.x, flat.z);
+  const float dt = engine::Time::DeltaTime();
+  if (dt > 0.0f) {
+    const float rate = _hasHeading ? Wrap(heading - _lastHeading) / dt : 0.0f;
+    _turnRate += (rate - _turnRate) * engine::Mathf::Clamp01(dt / TURN_RATE_SMOOTHING);
+    _lastHeading = heading;
+    _hasHeading = true;
+  }
+  const float probeSpeed = std::max(speed, MIN_PROBE_SPEED);
+  const float from = position.y + PROBE_ABOVE;
+  float floor = std::max(_waterLevel, surface);
+  // On the final run in, lined up with the sphere, only the line to it counts: the level puts its
+  // spheres in open air, and hills beside or behind one would otherwise hold the aeroplane above it.
+  // The arc just ahead counts all the same, for as long as the aeroplane is still turning.
+  const bool finalRun = s.hasTarget && targetDistance < probeSpeed * FINAL_RUN_SECONDS &&
+                        std::fabs(AutopilotSteering::BearingError(s)) < FINAL_RUN_ANGLE;
+  if (finalRun) {
+    const float bearing = std::atan2(s.target.x - position.x, s.target.z - position.z);
+    floor = std::max(floor, FloorAlong(position, bearing, 0.0f, probeSpeed, targetDistance, from));
+    const float near = std::min(probeSpeed * NEAR_ARC_SECONDS, targetDistance);
+    floor = std::max(floor, FloorAlong(position, heading, _turnRate, probeSpeed, near, from));
+  } else {
+    const float reach = std::min(probeSpeed * LOOKAHEAD_SECONDS, targetDistance + LOOK_PAST_TARGET);
+    floor = std::max(floor, FloorAlong(position, heading, _turnRate, probeSpeed, reach, from));
+    floor = std::max(floor, FloorAlong(position, heading, 0.0f, probeSpeed, reach, from));
+    if (s.hasTarget) {
+      const float bearing = std::atan2(s.target.x - position.x, s.target.z - position.z);
+      floor = std::max(floor, FloorAlong(position, bearing, 0.0f, probeSpeed, reach, from));
+      // The turn about to be flown: the measured rate lags while the bank builds up.
+      const float error = AutopilotSteering::BearingError(s);
+      if (std::fabs(error) > TURN_AHEAD_ANGLE) {
+        const float rate = error > 0.0f ? AutopilotSteering::TURN_RATE : -AutopilotSteering::TURN_RATE;
+        floor = std::max(floor, FloorAlong(position, heading, rate, probeSpeed, reach, from));
+      }
+    }
+  }
+  s.floorHeight = std::isfinite(floor) ? floor + MIN_CLEARANCE : AutopilotProbe::NOTHING;
+
+  // Something in the way along the flight path: a wall within a few seconds, or anything at all
+  // within a moment.
+  if (speed > 1.0f) {
+    engine::Vector3 normal{0.0f, 1.0f, 0.0f};
+    const float clear = _probe.Clearance(position, velocity, probeSpeed * WALL_SECONDS, normal);
+    if (clear < probeSpeed * IMMINENT_SECONDS || (std::isfinite(clear) && normal.y < STEEP_NORMAL_Y)) {
+      _avoidUntil = gameNow + AVOID_HOLD_SECONDS;
+    }
+  }
+  s.avoid = _airborne && gameNow < _avoidUntil;
+
+  if (s.hasTarget) {
+    _extending = AutopilotSteering::InsideTurnCircle(s, _extending ? TURN_WHEN_OUTSIDE : EXTEND_WHEN_INSIDE);
+  } else {
+    _extending = false;
+  }
+  // Circling a sphere for long without getting it: fly off straight for a while and come back
+  // from elsewhere, on a new line.
+  if (!_climbedOut) _targetSince = gameNow;
+  if (s.hasTarget && gameNow - _targetSince > STUCK_SECONDS) {
+    _breakOffUntil = gameNow + BREAK_OFF_SECONDS;
+    _targetSince = gameNow;
+  }
+  s.extend = _extending || gameNow < _breakOffUntil;
+
+  const bool controlOn = control && control->IsActiveAndEnabled();
+  if (!controlOn || !_airborne) {
+    s.grounded = true;
+    SetPhase(Phase::TakeOff);
+  } else if (!_climbedOut) {
+    s.gentle = true;
+    s.hasTarget = false;
+    s.cruiseHeight = (std::isfinite(ground) ? ground : position.y) + CLIMB_OUT_HEIGHT + 3.0f;
+    SetPhase(Phase::Climbing);
+  } else if (s.avoid) {
+    SetPhase(Phase::Climbing);
+  } else if (s.hasTarget) {
+    SetPhase(Phase::Pursuing, _targets.Collected() + 1, _targets.Total());
+  } else if (_targets.Total() > 0 && _targets.Collected() >= _targets.Total()) {
+    SetPhase(Phase::Done);
+  } else {
+    SetPhase(Phase::Climbing);  // nothing shown to aim at yet
+  }
+  if (!s.hasTarget && !s.gentle) s.cruiseHeight = (std::isfinite(ground) ? ground : position.y) + CRUISE_CLEARANCE;
+
+  const AutopilotSteering::Sticks sticks = AutopilotSteering::Steer(s);
+  Hold(sticks.roll, sticks.pitch, sticks.yaw);
+}
+
+void Autopilot::Hold(float roll, float pitch, float yaw) {
+  engine::VirtualInputManager::SetAxis(ROLL, roll);
+  engine::VirtualInputManager::SetAxis(PITCH, pitch);
+  engine::VirtualInputManager::SetAxis(YAW, yaw);
+  _holding = true;
+}
+
+void Autopilot::Release() {
+  if (!_holding) return;
+  engine::VirtualInputManager::ReleaseAxisOverride(ROLL);
+  engine::VirtualInputManager::ReleaseAxisOverride(PITCH);
+  engine::VirtualInputManager::ReleaseAxisOverride(YAW);
+  _holding = false;
+}
+
+}  // namespace game

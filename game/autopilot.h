@@ -1,0 +1,133 @@
+// Autopilot: a bot that plays a level through the player's own inputs, from the play button to the last sphere.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine_system.h"
+#include "engine/core/math_types.h"
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+#include "game/autopilot_probe.h"
+#include "game/autopilot_targets.h"
+
+namespace engine {
+class AeroplaneController;
+class Button;
+class RigidBody;
+class Scene;
+}  // namespace engine
+
+namespace Zephra {
+class AirplaneUserControl;
+class OfflineRewardedAdsProvider;
+class StartLevelController;
+class UIEventsPublisher;
+}  // namespace Zephra
+
+namespace game {
+
+// It touches nothing a player could not: it taps the main menu's play button and the fail menu's
+// revive button through the UI system, and holds the virtual axes "Roll", "Pitch" and "Yaw" (the
+// user control gives full throttle by itself). Add it to the engine after the input system, so its
+// axes count in the same frame; it must outlive the engine's scene (declare it before the engine
+// or runtime that it is added to). Scenes without an aeroplane tagged "Player" (the level
+// selection) are left alone.
+class Autopilot : public engine::EngineSystem {
+ public:
+  enum class Phase { Off, WaitingForMenu, PressingPlay, TakeOff, Climbing, Pursuing, Reviving, Done };
+
+  static constexpr int POINTER_ID = 91;           // its taps, apart from the mouse and the script's
+  static constexpr float MENU_TIMEOUT = 15.0f;    // real seconds without a usable play button
+  static constexpr float MIN_CLEARANCE = 4.0f;    // metres above terrain or water, here and just ahead
+  static constexpr float CLIMB_OUT_HEIGHT = 12.0f;  // metres above the ground before it turns after lift-off
+  static constexpr float CRUISE_CLEARANCE = 20.0f;  // metres, with nothing left to aim at
+
+  Autopilot();
+  ~Autopilot() override;
+  Autopilot(const Autopilot&) = delete;
+  Autopilot& operator=(const Autopilot&) = delete;
+
+  // The most recently constructed live instance, or null.
+  static Autopilot* Current();
+
+  // Off by default. Switching off hands the axes back to the devices at once.
+  void Enable(bool on);
+  bool Enabled() const { return _enabled; }
+
+  Phase CurrentPhase() const { return _phase; }
+  // One line: "off", "waiting-for-menu", "pressing-play", "takeoff", "climbing",
+  // "pursuing sphere k of n", "pressing-revive", "done". Valid until the next frame.
+  std::string_view Status() const { return _status; }
+  int SpheresCollected() const { return _targets.Collected(); }
+  int SpheresTotal() const { return _targets.Total(); }
+  // True once this level was started by calling PublishPlay because no play button could be tapped.
+  bool UsedPlayFallback() const { return _playFallback; }
+
+  void ApplyInput() override;
+  void SceneLoaded(engine::Scene& scene) override;
+  void SceneUnloading(engine::Scene& scene) override;
+
+ private:
+  void Scan(engine::Scene& scene);
+  bool LevelStarted() const;
+  void PressPlay(float now);
+  bool PressRevive(float now);
+  void Fly();
+  // Highest surface under the way ahead: `reach` metres along a circle of this turn rate (rad/s,
+  // right > 0; 0 is straight on) from `heading` (radians from +z towards +x).
+  float FloorAlong(const engine::Vector3& start, float heading, float turnRate, float speed, float reach,
+                   float fromHeight) const;
+  void Hold(float roll, float pitch, float yaw);
+  void Release();
+  void SetPhase(Phase phase, int sphere = 0, int total = 0);
+
+  bool _enabled = false;
+  Phase _phase = Phase::Off;
+  int _statusSphere = -1;
+  int _statusTotal = -1;
+  char _status[48] = "off";
+
+  // The scene the references below belong to (compared, never dereferenced), and whether it needs a look.
+  const engine::Scene* _scene = nullptr;
+  bool _needScan = true;
+  engine::Ref<engine::SceneObject> _player;
+  engine::Ref<engine::AeroplaneController> _aeroplane;
+  engine::Ref<engine::RigidBody> _body;
+  engine::Ref<Zephra::AirplaneUserControl> _control;
+  engine::Ref<Zephra::StartLevelController> _starter;
+  engine::Ref<Zephra::UIEventsPublisher> _publisher;
+  engine::Ref<engine::Button> _playButton;
+  std::vector<engine::Ref<engine::Button>> _reviveButtons;
+  engine::Ref<Zephra::OfflineRewardedAdsProvider> _ads;
+  float _waterLevel = AutopilotProbe::NOTHING;
+  AutopilotProbe _probe;
+  AutopilotTargets _targets;
+  int _target = AutopilotTargets::NONE;
+  float _targetSince = 0.0f;     // game time the present target was chosen
+  float _breakOffUntil = -1.0f;  // game time
+
+  // Menu, in real seconds since start-up.
+  float _sceneSeen = 0.0f;
+  float _visibleSince = -1.0f;
+  float _lastTap = -1e9f;
+  int _taps = 0;
+  bool _playFallback = false;
+  bool _fallbackTried = false;
+  float _lastReviveTap = -1e9f;
+
+  // Flight.
+  bool _holding = false;
+  bool _airborne = false;
+  bool _climbedOut = false;
+  bool _extending = false;    // flying on to get a sphere out of the turn circle
+  bool _hasHeading = false;
+  float _lastHeading = 0.0f;  // of the flight path over the ground, radians
+  float _turnRate = 0.0f;     // measured, smoothed, rad/s
+  float _avoidUntil = -1.0f;  // game time
+  engine::Vector3 _lastPosition{0.0f};
+
+  Autopilot* _previous = nullptr;
+};
+
+}  // namespace game
