@@ -16,8 +16,17 @@
 
 namespace game {
 
+namespace {
+// The ad identifiers and simulation settings are content, never code.
+engine::RuntimeOptions WithAdsSettings(engine::RuntimeOptions options) {
+  options.adsSettings = engine::AdsSettings::Load(ContentPaths::ContentDir() + "/ads.json");
+  return options;
+}
+}  // namespace
+
 GameSession::GameSession(const GameOptions& options, engine::RuntimeOptions runtimeOptions)
-    : _options(options), _runtime(std::make_unique<engine::Runtime>(std::move(runtimeOptions))) {
+    : _options(options),
+      _runtime(std::make_unique<engine::Runtime>(WithAdsSettings(std::move(runtimeOptions)))) {
   // After the input system, so the bot's axes are set on the frame's fresh input.
   _runtime->GetEngine().AddSystem(&_autopilot);
   if (_options.autopilot) _autopilot.Enable(true);

@@ -9,15 +9,12 @@
 #include "engine/core/type_builder.h"
 #include "gameplay/failure/revive_permission_provider.h"
 #include "gameplay/fuel/fuel_controller.h"
+#include "gameplay/fuel/fuel_gauge_links.h"
 #include "gameplay/level/take_off_publisher.h"
 #include "gameplay/ui/fader.h"
 #include "gameplay/ui/pause_controller.h"
 
 namespace Zephra {
-
-namespace {
-constexpr float FADE_SPEED = 1.0f;  // a full fade in one second of real time
-}  // namespace
 
 ENGINE_REGISTER_COMPONENT(FuelProgressBarCircle);
 
@@ -29,33 +26,13 @@ void FuelProgressBarCircle::Describe(engine::TypeBuilder<FuelProgressBarCircle>&
       .Field("decreaseByScaling", &FuelProgressBarCircle::decreaseByScaling);
 }
 
-void FuelProgressBarCircle::OnEnable() {
-  TakeOffPublisher::OnTakeOffEvent.Attach<&FuelProgressBarCircle::FadeIn>(this);
-  PauseController::OnPauseEvent.Attach<&FuelProgressBarCircle::FadeOut>(this);
-  PauseController::OnUnPauseEvent.Attach<&FuelProgressBarCircle::FadeIn>(this);
-  RevivePermissionProvider::OnReviveGranted.Attach<&FuelProgressBarCircle::FadeIn>(this);
-  FuelController::OnFuelEmptyEvent.Attach<&FuelProgressBarCircle::FadeOut>(this);
-}
+void FuelProgressBarCircle::OnEnable() { FuelGaugeLinks::Attach(this); }
 
-void FuelProgressBarCircle::OnDisable() {
-  TakeOffPublisher::OnTakeOffEvent.Detach<&FuelProgressBarCircle::FadeIn>(this);
-  PauseController::OnPauseEvent.Detach<&FuelProgressBarCircle::FadeOut>(this);
-  PauseController::OnUnPauseEvent.Detach<&FuelProgressBarCircle::FadeIn>(this);
-  RevivePermissionProvider::OnReviveGranted.Detach<&FuelProgressBarCircle::FadeIn>(this);
-  FuelController::OnFuelEmptyEvent.Detach<&FuelProgressBarCircle::FadeOut>(this);
-}
+void FuelProgressBarCircle::OnDisable() { FuelGaugeLinks::Detach(this); }
 
 void FuelProgressBarCircle::OnStart() {
-  engine::Scene* scene = engine::SceneManager::ActiveScene();
-  _fuelController = scene ? scene->FindObjectOfType<FuelController>() : nullptr;
-  if (!_fuelController.Get()) {
-    // The gauge keeps the look the scene gave it and never changes.
-    engine::Log::Error("FuelController not found.");
-    Enabled(false);
-    return;
-  }
-  _uiGroup = GetComponent<engine::UIGroup>();
-  if (engine::UIGroup* group = _uiGroup.Get()) group->Alpha(0.0f);  // invisible until the first fade-in
+  // Without a tank the gauge keeps the look the scene gave it and never changes.
+  FuelGaugeLinks::Connect(*this, _fuelController, _uiGroup);
 }
 
 void FuelProgressBarCircle::OnFrame() {
@@ -81,12 +58,8 @@ void FuelProgressBarCircle::OnFrame() {
   }
 }
 
-void FuelProgressBarCircle::FadeIn() {
-  if (engine::UIGroup* group = _uiGroup.Get()) Fader::FadeAlpha(*this, *group, true, FADE_SPEED, {});
-}
+void FuelProgressBarCircle::FadeIn() { FuelGaugeLinks::Fade(*this, _uiGroup, true); }
 
-void FuelProgressBarCircle::FadeOut() {
-  if (engine::UIGroup* group = _uiGroup.Get()) Fader::FadeAlpha(*this, *group, false, FADE_SPEED, {});
-}
+void FuelProgressBarCircle::FadeOut() { FuelGaugeLinks::Fade(*this, _uiGroup, false); }
 
 }  // namespace Zephra

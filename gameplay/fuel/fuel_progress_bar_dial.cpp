@@ -10,15 +10,12 @@
 #include "engine/core/type_builder.h"
 #include "gameplay/failure/revive_permission_provider.h"
 #include "gameplay/fuel/fuel_controller.h"
+#include "gameplay/fuel/fuel_gauge_links.h"
 #include "gameplay/level/take_off_publisher.h"
 #include "gameplay/ui/fader.h"
 #include "gameplay/ui/pause_controller.h"
 
 namespace Zephra {
-
-namespace {
-constexpr float FADE_SPEED = 1.0f;  // a full fade in one second of real time
-}  // namespace
 
 ENGINE_REGISTER_COMPONENT(FuelProgressBarDial);
 
@@ -30,33 +27,13 @@ void FuelProgressBarDial::Describe(engine::TypeBuilder<FuelProgressBarDial>& typ
       .Field("blendEnd", &FuelProgressBarDial::blendEnd);
 }
 
-void FuelProgressBarDial::OnEnable() {
-  TakeOffPublisher::OnTakeOffEvent.Attach<&FuelProgressBarDial::FadeIn>(this);
-  PauseController::OnPauseEvent.Attach<&FuelProgressBarDial::FadeOut>(this);
-  PauseController::OnUnPauseEvent.Attach<&FuelProgressBarDial::FadeIn>(this);
-  RevivePermissionProvider::OnReviveGranted.Attach<&FuelProgressBarDial::FadeIn>(this);
-  FuelController::OnFuelEmptyEvent.Attach<&FuelProgressBarDial::FadeOut>(this);
-}
+void FuelProgressBarDial::OnEnable() { FuelGaugeLinks::Attach(this); }
 
-void FuelProgressBarDial::OnDisable() {
-  TakeOffPublisher::OnTakeOffEvent.Detach<&FuelProgressBarDial::FadeIn>(this);
-  PauseController::OnPauseEvent.Detach<&FuelProgressBarDial::FadeOut>(this);
-  PauseController::OnUnPauseEvent.Detach<&FuelProgressBarDial::FadeIn>(this);
-  RevivePermissionProvider::OnReviveGranted.Detach<&FuelProgressBarDial::FadeIn>(this);
-  FuelController::OnFuelEmptyEvent.Detach<&FuelProgressBarDial::FadeOut>(this);
-}
+void FuelProgressBarDial::OnDisable() { FuelGaugeLinks::Detach(this); }
 
 void FuelProgressBarDial::OnStart() {
-  engine::Scene* scene = engine::SceneManager::ActiveScene();
-  _fuelController = scene ? scene->FindObjectOfType<FuelController>() : nullptr;
-  if (!_fuelController.Get()) {
-    // The gauge keeps the look the scene gave it and never changes.
-    engine::Log::Error("FuelController not found.");
-    Enabled(false);
-    return;
-  }
-  _uiGroup = GetComponent<engine::UIGroup>();
-  if (engine::UIGroup* group = _uiGroup.Get()) group->Alpha(0.0f);  // invisible until the first fade-in
+  // Without a tank the gauge keeps the look the scene gave it and never changes.
+  FuelGaugeLinks::Connect(*this, _fuelController, _uiGroup);
 }
 
 void FuelProgressBarDial::OnFrame() {
@@ -75,12 +52,8 @@ void FuelProgressBarDial::OnFrame() {
   }
 }
 
-void FuelProgressBarDial::FadeIn() {
-  if (engine::UIGroup* group = _uiGroup.Get()) Fader::FadeAlpha(*this, *group, true, FADE_SPEED, {});
-}
+void FuelProgressBarDial::FadeIn() { FuelGaugeLinks::Fade(*this, _uiGroup, true); }
 
-void FuelProgressBarDial::FadeOut() {
-  if (engine::UIGroup* group = _uiGroup.Get()) Fader::FadeAlpha(*this, *group, false, FADE_SPEED, {});
-}
+void FuelProgressBarDial::FadeOut() { FuelGaugeLinks::Fade(*this, _uiGroup, false); }
 
 }  // namespace Zephra

@@ -30,6 +30,7 @@ class FuelProgressBarDial : public engine::Component {
   engine::Ref<engine::UIGroup> _uiGroup;
 
  private:
+  friend class FuelGaugeLinks;
   void FadeIn();
   void FadeOut();
 };

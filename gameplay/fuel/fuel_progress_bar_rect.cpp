@@ -9,15 +9,12 @@
 #include "engine/ui/rect_transform.h"
 #include "gameplay/failure/revive_permission_provider.h"
 #include "gameplay/fuel/fuel_controller.h"
+#include "gameplay/fuel/fuel_gauge_links.h"
 #include "gameplay/level/take_off_publisher.h"
 #include "gameplay/ui/fader.h"
 #include "gameplay/ui/pause_controller.h"
 
 namespace Zephra {
-
-namespace {
-constexpr float FADE_SPEED = 1.0f;  // a full fade in one second of real time
-}  // namespace
 
 ENGINE_REGISTER_COMPONENT(FuelProgressBarRect);
 
@@ -29,33 +26,13 @@ void FuelProgressBarRect::Describe(engine::TypeBuilder<FuelProgressBarRect>& typ
       .Operation("HandleSliderValueChanged", &FuelProgressBarRect::HandleSliderValueChanged);
 }
 
-void FuelProgressBarRect::OnEnable() {
-  TakeOffPublisher::OnTakeOffEvent.Attach<&FuelProgressBarRect::FadeIn>(this);
-  PauseController::OnPauseEvent.Attach<&FuelProgressBarRect::FadeOut>(this);
-  PauseController::OnUnPauseEvent.Attach<&FuelProgressBarRect::FadeIn>(this);
-  RevivePermissionProvider::OnReviveGranted.Attach<&FuelProgressBarRect::FadeIn>(this);
-  FuelController::OnFuelEmptyEvent.Attach<&FuelProgressBarRect::FadeOut>(this);
-}
+void FuelProgressBarRect::OnEnable() { FuelGaugeLinks::Attach(this); }
 
-void FuelProgressBarRect::OnDisable() {
-  TakeOffPublisher::OnTakeOffEvent.Detach<&FuelProgressBarRect::FadeIn>(this);
-  PauseController::OnPauseEvent.Detach<&FuelProgressBarRect::FadeOut>(this);
-  PauseController::OnUnPauseEvent.Detach<&FuelProgressBarRect::FadeIn>(this);
-  RevivePermissionProvider::OnReviveGranted.Detach<&FuelProgressBarRect::FadeIn>(this);
-  FuelController::OnFuelEmptyEvent.Detach<&FuelProgressBarRect::FadeOut>(this);
-}
+void FuelProgressBarRect::OnDisable() { FuelGaugeLinks::Detach(this); }
 
 void FuelProgressBarRect::OnStart() {
-  engine::Scene* scene = engine::SceneManager::ActiveScene();
-  _fuelController = scene ? scene->FindObjectOfType<FuelController>() : nullptr;
-  if (!_fuelController.Get()) {
-    // The gauge keeps the look the scene gave it and never changes.
-    engine::Log::Error("FuelController not found.");
-    Enabled(false);
-    return;
-  }
-  _uiGroup = GetComponent<engine::UIGroup>();
-  if (engine::UIGroup* group = _uiGroup.Get()) group->Alpha(0.0f);  // invisible until the first fade-in
+  // Without a tank the gauge keeps the look the scene gave it and never changes.
+  if (!FuelGaugeLinks::Connect(*this, _fuelController, _uiGroup)) return;
   _slider = GetComponent<engine::Slider>();
 }
 
@@ -84,12 +61,8 @@ void FuelProgressBarRect::HandleSliderValueChanged() {
   }
 }
 
-void FuelProgressBarRect::FadeIn() {
-  if (engine::UIGroup* group = _uiGroup.Get()) Fader::FadeAlpha(*this, *group, true, FADE_SPEED, {});
-}
+void FuelProgressBarRect::FadeIn() { FuelGaugeLinks::Fade(*this, _uiGroup, true); }
 
-void FuelProgressBarRect::FadeOut() {
-  if (engine::UIGroup* group = _uiGroup.Get()) Fader::FadeAlpha(*this, *group, false, FADE_SPEED, {});
-}
+void FuelProgressBarRect::FadeOut() { FuelGaugeLinks::Fade(*this, _uiGroup, false); }
 
 }  // namespace Zephra

@@ -36,6 +36,7 @@ class FuelProgressBarRect : public engine::Component {
   engine::Ref<engine::UIGroup> _uiGroup;
 
  private:
+  friend class FuelGaugeLinks;
   void FadeIn();
   void FadeOut();
 };
