@@ -9,15 +9,34 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/platform/sdl/openal_audio_device.h"
 #include "engine/platform/sdl/screenshot.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gl/gl_render_backend.h"
+#include "engine/render/gl/gl_ui_overlay.h"
 #include "game/content_paths.h"
+#include "gameplay/level/start_level_controller.h"
+#include "gameplay/ui/pause_controller.h"
 
 namespace game {
 namespace {
 constexpr double TIME_EPSILON = 1e-9;
+// Prefs key: 0 keeps a level running when the window loses focus.
+constexpr const char* PAUSE_ON_FOCUS_LOSS_PREF = "pauseOnFocusLoss";
+
+// A level that has started and is not paused yet pauses the way its pause button would.
+void PauseRunningLevel(engine::Engine& engine) {
+  if (engine::Prefs::GetInt(PAUSE_ON_FOCUS_LOSS_PREF, 1) == 0) return;
+  engine::Scene* scene = engine.ActiveScene();
+  if (!scene) return;
+  const auto* start = scene->FindObjectOfType<Zephra::StartLevelController>();
+  auto* pause = scene->FindObjectOfType<Zephra::PauseController>();
+  if (!start || !start->levelStarted() || !pause || pause->IsPaused()) return;
+  engine::Log::Info("Window lost focus: level paused");
+  pause->Pause();
+}
 }
 
 WindowRunner::WindowRunner(GameOptions options) : _options(std::move(options)) {}
@@ -54,15 +73,24 @@ int WindowRunner::Run() {
   }
   engine::Log::Info(std::string("Renderer: ") + (backend->HdrTargets() ? "RGBA16F" : "RGBA8") +
                     " off-screen targets");
+  // Declared before the session: the back end that calls it goes first, the context after it.
+  engine::GlUiOverlay ui(ContentPaths::ContentDir() + "/shaders");
+  if (!ui.Initialize(error)) {
+    std::fprintf(stderr, "zephra: the renderer cannot start: %s\n", error.c_str());
+    return EXIT_RENDERER;
+  }
+  backend->AddOverlay(&ui);
 
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.renderBackend = std::move(backend);
+  // No sound card: the audio system falls back to its silent device by itself.
+  if (!_options.mute) runtimeOptions.audioDevice = std::make_unique<engine::OpenAlAudioDevice>();
   auto session = std::make_unique<GameSession>(_options, std::move(runtimeOptions));
   engine::Runtime& runtime = session->Runtime();
   platform.AttachInput(&runtime.Input());
   platform.SetScreenSizeHandler([&runtime](int width, int height) { runtime.ScreenSize(width, height); });
-  // Pausing a running level on focus loss is gameplay's; the platform already mutes meanwhile.
-  platform.SetFocusLostHandler(nullptr);
+  // The platform already mutes while unfocused; a running level also pauses.
+  platform.SetFocusLostHandler([&runtime] { PauseRunningLevel(runtime.GetEngine()); });
 
   if (const int code = session->StartUp([this] { return _realTime; }); code != GameSession::EXIT_OK)
     return code;

@@ -26,7 +26,8 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device) : _device(std::mov
   g_current = this;
   _voices.reserve(RESERVED_VOICES);
   if (_device && !_device->Open()) {
-    Log::Warning("AudioSystem: the audio device did not open; playing silently");
+    // No sound card is a normal machine, not a fault: one info line, then the silent device.
+    Log::Info("AudioSystem: the audio device did not open; playing silently");
     _device.reset();
   }
   if (!_device) {
