@@ -149,32 +149,32 @@ bool CommandLine::Parse(const std::vector<std::string>& args, GameOptions& out, 
       name = arg.substr(0, eq);
       inlineValue = arg.substr(eq + 1);
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     for (const OptionSpec& o : Options()) {
-      if (name == o.name) spec = &o;
+      if (name == o.name) option = &o;
     }
-    if (!spec) {
+    if (!option) {
       error = arg.starts_with("-") ? "unknown option " + std::string(name)
                                    : "unexpected argument \"" + std::string(arg) + "\"";
       return false;
     }
     std::string_view value;
-    if (spec->takesValue) {
+    if (option->takesValue) {
       if (inlineValue) {
         value = *inlineValue;
       } else if (i + 1 < args.size()) {
         value = args[++i];
       } else {
-        error = std::string(name) + " needs a value: " + spec->expected;
+        error = std::string(name) + " needs a value: " + option->expected;
         return false;
       }
     } else if (inlineValue) {
       error = std::string(name) + " takes no value";
       return false;
     }
-    if (!spec->set(value, parsed)) {
+    if (!option->set(value, parsed)) {
       error = "bad value \"" + std::string(value) + "\" for " + std::string(name) + ": expected " +
-              spec->expected;
+              option->expected;
       return false;
     }
     if (IsIgnoredForNow(name) &&

@@ -268,19 +268,19 @@ std::string ScriptActions::Names() {
 bool ScriptActions::Validate(const ScriptAction& action, const Json& step, std::string& error) {
   for (const auto& [key, value] : step.items()) {
     if (key == "at" || key == "do") continue;
-    const StepKey* spec = nullptr;
+    const StepKey* stepKey = nullptr;
     for (const StepKey& k : action.keys) {
-      if (key == k.name) spec = &k;
+      if (key == k.name) stepKey = &k;
     }
-    if (!spec) {
+    if (!stepKey) {
       std::string known;
       for (const StepKey& k : action.keys) known += (known.empty() ? "" : ", ") + std::string(k.name);
       error = "unknown key \"" + key + "\" for \"" + action.name + "\"" +
               (known.empty() ? std::string(" (it takes none)") : " (it takes " + known + ")");
       return false;
     }
-    if (spec->kinds != KIND_ANY && !(KindOf(value) & spec->kinds)) {
-      error = "\"" + key + "\" must be " + KindsText(spec->kinds);
+    if (stepKey->kinds != KIND_ANY && !(KindOf(value) & stepKey->kinds)) {
+      error = "\"" + key + "\" must be " + KindsText(stepKey->kinds);
       return false;
     }
   }
