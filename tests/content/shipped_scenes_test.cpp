@@ -65,9 +65,10 @@ bool HasNamed(const engine::Scene& scene, const std::string& name) {
 }
 
 TEST_F(ShippedScenesTest, ListStartsWithTheLevelSelectionFollowedByLevels) {
-  ASSERT_GE(entries.size(), 2u);
-  EXPECT_EQ(entries[0].name, "LevelSelect");
-  EXPECT_EQ(entries[1].name, "Level1");
+  // Level k must be scene index k: the level buttons and the level clear load by number.
+  const std::vector<std::string> expected = {"LevelSelect", "Level1", "Level2", "Level3", "TheEnd"};
+  ASSERT_EQ(entries.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(entries[i].name, expected[i]) << i;
   EXPECT_GE(engine::Layers::NameToLayer("Birds"), 8);
   EXPECT_GE(engine::Layers::NameToLayer("Bounds"), 8);
 }
@@ -110,6 +111,16 @@ TEST_F(ShippedScenesTest, LevelSelectionHoldsItsMenu) {
   ASSERT_NE(scene, nullptr) << error;
   EXPECT_EQ(CountTagged(*scene, "MainCamera"), 1);
   for (const char* path : {"/Canvas/Title", "/Canvas/LevelPanel/LevelButtons", "/Ads"}) {
+    EXPECT_NE(scene->FindByPath(path), nullptr) << path;
+  }
+}
+
+TEST_F(ShippedScenesTest, ClosingSceneHoldsItsMessageAndTheWayBack) {
+  std::string error;
+  auto scene = engine::SceneLoader::LoadFile(entries.back().file, error);
+  ASSERT_NE(scene, nullptr) << error;
+  EXPECT_EQ(CountTagged(*scene, "MainCamera"), 1);
+  for (const char* path : {"/Canvas/Title", "/Canvas/Home", "/SceneLoader"}) {
     EXPECT_NE(scene->FindByPath(path), nullptr) << path;
   }
 }
