@@ -227,7 +227,7 @@ def canvas(gauge="circle"):
                color=(0.95, 0.55, 0.15, 0.95), font=44, group=True),
         button("Controls", MM, "CONTROLS", (0, -125), (300, 64), [], group=True, font=28),
         ui("Instructions", pos=(0, -245), size=(760, 90), comps=[{"type": "Image", "color": [0.04, 0.1, 0.2, 0.5], "shape": "RoundedRectangle", "raycastTarget": False}],
-           children=[label("Fly through every glowing sphere before the fuel runs out.\nArrows or WASD steer, Shift/Ctrl throttle, Esc pauses.", None, 24)]),
+           children=[label("Fly through every glowing sphere before the fuel runs out.\nArrows or WASD steer, Q/E yaw, Space brakes, Esc pauses.", None, 24)]),
     ])
     hud = ui("Hud", stretch=True, children=[
         ui("FuelGauge", anchor=(0, 1), pos=(90, -90), size=(120, 120), comps=[
