@@ -19,6 +19,7 @@
 #include "engine/platform/sdl/screenshot.h"
 #include "engine/platform/sdl/sdl_input_mapping.h"
 #include "engine/render/gl/gl_api.h"
+#include "engine/render/gl/gl_pixel_readback.h"
 
 namespace engine {
 namespace {
@@ -609,19 +610,7 @@ bool SdlPlatform::ReadScreen(std::vector<std::uint8_t>& rgba, int& width, int& h
   if (!m.window) return false;
   width = m.drawableWidth;
   height = m.drawableHeight;
-  const std::size_t row = static_cast<std::size_t>(width) * 4;
-  rgba.resize(row * static_cast<std::size_t>(height));
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  std::vector<std::uint8_t> swap(row);
-  for (int y = 0; y < height / 2; ++y) {
-    std::uint8_t* a = rgba.data() + static_cast<std::size_t>(y) * row;
-    std::uint8_t* b = rgba.data() + static_cast<std::size_t>(height - 1 - y) * row;
-    std::memcpy(swap.data(), a, row);
-    std::memcpy(a, b, row);
-    std::memcpy(b, swap.data(), row);
-  }
+  GlPixelReadback::ReadTopRowFirst(0, width, height, rgba);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/render/gl/gl_blitter.h"
 #include "engine/render/gl/gl_bloom.h"
 #include "engine/render/gl/gl_overlay.h"
+#include "engine/render/gl/gl_pixel_readback.h"
 #include "engine/render/gl/gl_render_target.h"
 #include "engine/render/gl/gl_scene_pass.h"
 #include "engine/render/material.h"
@@ -287,21 +288,7 @@ bool GlRenderBackend::ReadPixels(const RenderTexture& texture, std::vector<std::
                    height, nullptr);
     framebuffer = m.readback.Framebuffer();
   }
-  const std::size_t row = static_cast<std::size_t>(width) * 4;
-  rgba.resize(row * static_cast<std::size_t>(height));
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  // GL reads bottom row first; images are stored top row first.
-  std::vector<std::uint8_t> swap(row);
-  for (int y = 0; y < height / 2; ++y) {
-    std::uint8_t* a = rgba.data() + static_cast<std::size_t>(y) * row;
-    std::uint8_t* b = rgba.data() + static_cast<std::size_t>(height - 1 - y) * row;
-    std::memcpy(swap.data(), a, row);
-    std::memcpy(a, b, row);
-    std::memcpy(b, swap.data(), row);
-  }
+  GlPixelReadback::ReadTopRowFirst(framebuffer, width, height, rgba);
   return true;
 }
 
