@@ -17,6 +17,7 @@
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/gl/gl_ui_overlay.h"
 #include "game/content_paths.h"
+#include "game/mouse_capture_policy.h"
 #include "gameplay/level/start_level_controller.h"
 #include "gameplay/ui/pause_controller.h"
 
@@ -104,6 +105,8 @@ int WindowRunner::Run() {
     if (!screenshotRun && _options.seconds && _realTime + TIME_EPSILON >= *_options.seconds) return false;
 
     engine.Frame(dt);
+    // Held only while the mouse steers; the platform lets go on Esc and focus loss by itself.
+    platform.SetRelativeMouse(MouseCapturePolicy::WantsCapture(engine.ActiveScene()));
     ++_frames;
     _realTime = screenshotRun ? static_cast<double>(_frames) * dt : _realTime + dt;
 

@@ -218,6 +218,10 @@ bool AdsSystem::CloseInterstitial() {
   return true;
 }
 
+bool AdsSystem::FullScreenAdShowing() const {
+  return ShowingInterstitial() || _rewarded.CurrentPhase() == RewardedAdSimulator::Phase::Showing;
+}
+
 void AdsSystem::SceneUnloading(Scene& /*scene*/) { _rewarded.CancelAll(); }
 
 }  // namespace engine

@@ -61,6 +61,8 @@ class AdsSystem final : public EngineSystem {
   std::optional<InterstitialOverlay> ShowingInterstitial() const;
   // The overlay's close button and scripts: false when nothing shows or its button is not shown yet.
   bool CloseInterstitial();
+  // An interstitial or a rewarded ad covers the screen and takes every press.
+  bool FullScreenAdShowing() const;
 
   RewardedAdSimulator& Rewarded() { return _rewarded; }
   const RewardedAdSimulator& Rewarded() const { return _rewarded; }

@@ -237,6 +237,10 @@ int SceneManager::ActiveSceneIndex() {
   Scene* s = ActiveScene();
   return s ? s->Index() : -1;
 }
+bool SceneManager::LoadPending() {
+  Engine* e = Engine::Current();
+  return e && e->LoadPending();
+}
 int SceneManager::SceneCount() {
   Engine* e = Engine::Current();
   return e ? static_cast<int>(e->SceneList().size()) : 0;

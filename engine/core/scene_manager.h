@@ -22,6 +22,8 @@ class SceneManager {
   static std::string ActiveSceneName();
   static int ActiveSceneIndex();  // -1 for a scene loaded from a file outside the list
   static int SceneCount();
+  // True once a load has been asked for this frame (it happens at the frame's end).
+  static bool LoadPending();
 };
 
 }  // namespace engine

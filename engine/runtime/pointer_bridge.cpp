@@ -1,25 +1,48 @@
 // Pointer bridge: every touch is its own pointer; the mouse is pointer -1 unless it plays a finger.
+// A full-screen ad covers the game: presses go to the ad's own buttons and never reach the UI below.
 #include "engine/runtime/pointer_bridge.h"
 
+#include "engine/ads/ad_overlay_layout.h"
+#include "engine/ads/ads_system.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
+namespace {
+
+// A press on the ad: its close or skip button when it lands on one.
+void PressAd(AdsSystem& ads, Vector2 position) {
+  const Vector2 screen = UISystem::ScreenSize();
+  if (ads.ShowingInterstitial()) {
+    if (AdOverlayLayout::InterstitialClose(screen.x, screen.y).Contains(position)) ads.CloseInterstitial();
+    return;
+  }
+  if (AdOverlayLayout::RewardedSkip(screen.x, screen.y).Contains(position)) ads.Rewarded().Skip();
+}
+
+}  // namespace
 
 void PointerBridge::ApplyInput() {
   UISystem* ui = UISystem::Current();
   if (!ui) return;
+  AdsSystem* ads = AdsSystem::Current();
+  const bool adShowing = ads && ads->FullScreenAdShowing();
   for (int i = 0; i < Input::TouchCount(); ++i) {
     const Touch t = Input::GetTouch(i);
     switch (t.phase) {
       case TouchPhase::Began:
-        ui->PointerDown(t.fingerId, t.position);
+        if (adShowing) {
+          PressAd(*ads, t.position);
+        } else {
+          ui->PointerDown(t.fingerId, t.position);
+        }
         break;
       case TouchPhase::Moved:
-        ui->PointerMove(t.fingerId, t.position);
+        if (!adShowing) ui->PointerMove(t.fingerId, t.position);
         break;
       case TouchPhase::Ended:
       case TouchPhase::Canceled:
+        // Releases always pass, so nothing held before the ad stays pressed.
         ui->PointerUp(t.fingerId, t.position);
         break;
       case TouchPhase::Stationary:
@@ -29,12 +52,16 @@ void PointerBridge::ApplyInput() {
   if (Input::MouseAsTouch()) return;  // the mouse already arrived as a finger
   const Vector2 mouse = Input::MousePosition();
   if (mouse != _lastMouse) {
-    ui->PointerMove(UISystem::MOUSE_POINTER_ID, mouse);
+    if (!adShowing) ui->PointerMove(UISystem::MOUSE_POINTER_ID, mouse);
     _lastMouse = mouse;
   }
   if (Input::GetMouseButtonDown(MouseButton::Left)) {
-    ui->PointerDown(UISystem::MOUSE_POINTER_ID, mouse);
-    _mouseDown = true;
+    if (adShowing) {
+      PressAd(*ads, mouse);
+    } else {
+      ui->PointerDown(UISystem::MOUSE_POINTER_ID, mouse);
+      _mouseDown = true;
+    }
   }
   if (_mouseDown && Input::GetMouseButtonUp(MouseButton::Left)) {
     ui->PointerUp(UISystem::MOUSE_POINTER_ID, mouse);

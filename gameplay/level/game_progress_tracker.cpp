@@ -65,6 +65,13 @@ void GameProgressTracker::OnStart() {
 
 void GameProgressTracker::OnDestroy() {
   PickupSphere::OnCollectEvent.Detach<&GameProgressTracker::RegisterPickup>(this);
+  // A scene load can cut a fade-out short (a menu button during the slow motion); the slowed time
+  // must not carry into the next scene.
+  if (_fadeOutsRunning > 0) {
+    _fadeOutsRunning = 0;
+    engine::Time::TimeScale(1.0f);
+    engine::Time::FixedDeltaTime(_fadeOutFixedDeltaTime);
+  }
 }
 
 void GameProgressTracker::RegisterPickup() {

@@ -3,10 +3,12 @@
 
 #include <al.h>
 #include <alc.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -23,6 +25,26 @@ struct Slot {
   bool held = false;
   bool seen = false;  // in this frame's voices
 };
+
+// ALSA prints its own lines to stderr while OpenAL Soft probes a machine without a sound card; the
+// audio system already says in one line that the game plays silently. The library is the one
+// OpenAL Soft loads, so its process-wide error handler is set here before the probe.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaErrors() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (!alsa) alsa = dlopen("libasound.so.2", RTLD_LAZY);
+  if (!alsa) return;
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(ErrorHandler);
+  if (void* symbol = dlsym(alsa, "snd_lib_error_set_handler")) {
+    SetHandler set = nullptr;
+    static_assert(sizeof set == sizeof symbol);
+    std::memcpy(&set, &symbol, sizeof set);
+    set(&IgnoreAlsaError);
+  }
+  // Kept loaded: the handler must outlive every ALSA call OpenAL Soft makes.
+}
 
 }  // namespace
 
@@ -98,6 +120,7 @@ bool OpenAlAudioDevice::Open() {
   if (m.device) return true;
   // OpenAL Soft's own error lines would only repeat the fallback the audio system reports.
   setenv("ALSOFT_LOGLEVEL", "0", 0);
+  SilenceAlsaErrors();
   m.device = alcOpenDevice(m.deviceName.empty() ? nullptr : m.deviceName.c_str());
   if (!m.device) return false;  // the audio system reports the fallback
   m.context = alcCreateContext(m.device, nullptr);

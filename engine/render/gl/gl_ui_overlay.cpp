@@ -11,6 +11,7 @@
 
 #include <stb_truetype.h>
 
+#include "engine/ads/ad_overlay_layout.h"
 #include "engine/ads/ads_system.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -31,7 +32,6 @@ constexpr int FIRST_CHAR = 32;
 constexpr int CHAR_COUNT = 95;  // printable ASCII; anything else shows as '?'
 constexpr int MAX_ATLASES = 32;  // beyond this the nearest size is scaled
 constexpr int MAX_FONT_PIXELS = 200;
-constexpr float AD_REFERENCE_HEIGHT = 720.0f;  // banner sizes are in dp at this screen height
 
 enum class Align { Start, Center, End };
 
@@ -305,7 +305,7 @@ void GlUiOverlay::Impl::DrawAds() {
   AdsSystem* ads = AdsSystem::Current();
   if (!ads) return;
   const float w = static_cast<float>(width), h = static_cast<float>(height);
-  const float density = std::max(1.0f, h / AD_REFERENCE_HEIGHT);
+  const float density = AdOverlayLayout::Density(h);
   const Color panel{0.12f, 0.12f, 0.14f, 0.95f};
   const Color label = Color::White();
   const Color button{0.85f, 0.85f, 0.88f, 1.0f};
@@ -313,30 +313,18 @@ void GlUiOverlay::Impl::DrawAds() {
 
   ads->VisibleBanners(banners);
   for (const AdsSystem::BannerOverlay& b : banners) {
-    const float bw = std::min(w, static_cast<float>(b.size.width) * density);
-    const float bh = std::min(h, static_cast<float>(b.size.height) * density);
-    float x = (w - bw) * 0.5f, y = (h - bh) * 0.5f;
-    switch (b.position) {
-      case AdPosition::Top: y = h - bh; break;
-      case AdPosition::Bottom: y = 0.0f; break;
-      case AdPosition::TopLeft: x = 0.0f; y = h - bh; break;
-      case AdPosition::TopRight: x = w - bw; y = h - bh; break;
-      case AdPosition::BottomLeft: x = 0.0f; y = 0.0f; break;
-      case AdPosition::BottomRight: x = w - bw; y = 0.0f; break;
-      case AdPosition::Center: break;
-    }
-    const UIRect r{x, y, bw, bh};
-    DrawRect(r, panel, ImageShape::RoundedRectangle, bh * 0.2f);
-    DrawText("Ad", r, bh * 0.5f, Align::Center, Align::Center, label, true);
+    const UIRect r = AdOverlayLayout::Banner(w, h, b.size, b.position);
+    DrawRect(r, panel, ImageShape::RoundedRectangle, r.height * 0.2f);
+    DrawText("Ad", r, r.height * 0.5f, Align::Center, Align::Center, label, true);
   }
 
-  const float buttonSize = 48.0f * density;
+  const float buttonSize = AdOverlayLayout::ButtonSize(h);
   if (const auto shown = ads->ShowingInterstitial()) {
     const UIRect screen{0.0f, 0.0f, w, h};
     DrawRect(screen, panel, ImageShape::Rectangle, 0.0f);
     DrawText("Advertisement", screen, 40.0f * density, Align::Center, Align::Center, label, true);
     if (shown->closeButtonShown) {
-      const UIRect close{w - buttonSize * 1.25f, h - buttonSize * 1.25f, buttonSize, buttonSize};
+      const UIRect close = AdOverlayLayout::InterstitialClose(w, h);
       DrawRect(close, button, ImageShape::Circle, 0.0f);
       DrawText("X", close, buttonSize * 0.55f, Align::Center, Align::Center, buttonLabel, true);
     }
@@ -353,7 +341,7 @@ void GlUiOverlay::Impl::DrawAds() {
     const UIRect top{0.0f, h - buttonSize * 1.5f, w, buttonSize * 1.5f};
     DrawText(countdown, top, 24.0f * density, Align::Center, Align::Center, label, false);
     if (rewarded.CanSkip()) {
-      const UIRect skip{w - buttonSize * 3.5f, buttonSize * 0.5f, buttonSize * 3.0f, buttonSize};
+      const UIRect skip = AdOverlayLayout::RewardedSkip(w, h);
       DrawRect(skip, button, ImageShape::RoundedRectangle, buttonSize * 0.3f);
       DrawText("Skip", skip, buttonSize * 0.5f, Align::Center, Align::Center, buttonLabel, true);
     }
