@@ -11,12 +11,14 @@
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/platform/sdl/openal_audio_device.h"
 #include "engine/platform/sdl/screenshot.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/gl/gl_ui_overlay.h"
 #include "game/content_paths.h"
+#include "game/debug_camera_toggle.h"
 #include "game/mouse_capture_policy.h"
 #include "gameplay/level/start_level_controller.h"
 #include "gameplay/ui/pause_controller.h"
@@ -107,6 +109,10 @@ int WindowRunner::Run() {
     engine.Frame(dt);
     // Held only while the mouse steers; the platform lets go on Esc and focus loss by itself.
     platform.SetRelativeMouse(MouseCapturePolicy::WantsCapture(engine.ActiveScene()));
+#ifndef NDEBUG
+    // F4 in a debug build: a free camera to look round the scenery.
+    if (engine::Input::GetKeyDown(engine::Key::F4)) DebugCameraToggle::Toggle(engine.ActiveScene());
+#endif
     ++_frames;
     _realTime = screenshotRun ? static_cast<double>(_frames) * dt : _realTime + dt;
 
