@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "engine/audio/audio_clip.h"
@@ -16,6 +17,7 @@
 namespace engine {
 
 namespace {
+constexpr std::size_t RESERVED_NAME = 128;  // clip names and object paths fit without growing
 AudioSystem* g_current = nullptr;
 std::uint64_t g_nextVoiceId = 1;  // process-wide, so an id never matches a voice of another system
 
@@ -25,6 +27,8 @@ float Clamp01(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; }
 AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device) : _device(std::move(device)), _previous(g_current) {
   g_current = this;
   _voices.reserve(RESERVED_VOICES);
+  _record.clip.reserve(RESERVED_NAME);
+  _record.sourcePath.reserve(RESERVED_NAME);
   if (_device && !_device->Open()) {
     // No sound card is a normal machine, not a fault: one info line, then the silent device.
     Log::Info("AudioSystem: the audio device did not open; playing silently");
@@ -95,6 +99,22 @@ void AudioSystem::Mix() {
   _device->Update(_voices);
 }
 
+namespace {
+// SceneObject::Path into a reused string: "/Root/Child", written from the end.
+void WritePath(const SceneObject& object, std::string& out) {
+  std::size_t length = 0;
+  for (const SceneObject* o = &object; o; o = o->Parent()) length += o->Name().size() + 1;
+  out.resize(length);
+  std::size_t end = length;
+  for (const SceneObject* o = &object; o; o = o->Parent()) {
+    const std::string& name = o->Name();
+    end -= name.size();
+    name.copy(out.data() + end, name.size());
+    out[--end] = '/';
+  }
+}
+}  // namespace
+
 std::uint64_t AudioSystem::Start(AudioSource& source, AudioClip& clip, bool oneShot, float volumeScale) {
   AudioVoice v;
   v.id = g_nextVoiceId++;
@@ -105,9 +125,12 @@ std::uint64_t AudioSystem::Start(AudioSource& source, AudioClip& clip, bool oneS
   v.volumeScale = oneShot ? Clamp01(volumeScale) : 1.0f;
   _voices.push_back(v);
 
-  PlayRecord record{clip.Name(), source.Owner().Path(), oneShot, Time::RealtimeExact()};
-  _device->Played(record);
-  if (_playListener) _playListener(record);
+  _record.clip.assign(clip.Name());
+  WritePath(source.Owner(), _record.sourcePath);
+  _record.oneShot = oneShot;
+  _record.realTime = Time::RealtimeExact();
+  _device->Played(_record);
+  if (_playListener) _playListener(_record);
   return v.id;
 }
 

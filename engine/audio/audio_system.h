@@ -61,6 +61,7 @@ class AudioSystem final : public EngineSystem {
   std::unique_ptr<AudioDevice> _device;
   std::vector<AudioVoice> _voices;
   std::function<void(const PlayRecord&)> _playListener;
+  PlayRecord _record;  // rebuilt in place for every start, so its strings keep their storage
   AudioSystem* _previous = nullptr;
 };
 

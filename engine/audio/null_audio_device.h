@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_device.h"
@@ -21,13 +22,26 @@ class NullAudioDevice final : public AudioDevice {
   void Update(std::span<const AudioVoice> voices) override;
 
   bool IsOpen() const { return _open; }
-  const std::vector<PlayRecord>& Records() const { return _records; }
-  void ClearRecords() { _records.clear(); }
+  // Built from the play log when asked, so recording a start allocates nothing in a running game.
+  const std::vector<PlayRecord>& Records() const;
+  void ClearRecords();
   // The voices as of the last update: what an output would be playing now.
   const std::vector<AudioVoice>& Voices() const { return _voices; }
 
  private:
-  std::vector<PlayRecord> _records;
+  // One start: its clip name and source path as ranges of _text.
+  struct Entry {
+    std::size_t clipBegin;
+    std::size_t clipLength;
+    std::size_t pathBegin;
+    std::size_t pathLength;
+    bool oneShot;
+    double realTime;
+  };
+  std::vector<Entry> _entries;
+  std::string _text;
+  mutable std::vector<PlayRecord> _records;
+  mutable bool _recordsStale = false;
   std::vector<AudioVoice> _voices;
   bool _open = false;
 };

@@ -2,6 +2,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -40,10 +41,70 @@ void Engine::AddSystem(EngineSystem* system) {
 
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(_systems, system); }
 
+namespace {
+std::uint64_t NowNs() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
+// Adds the time since the previous lap to a phase's sum; does nothing while timing is off.
+class PhaseLap {
+ public:
+  explicit PhaseLap(bool on) : _on(on), _mark(on ? NowNs() : 0) {}
+  void To(std::uint64_t& phase) {
+    if (!_on) return;
+    const std::uint64_t now = NowNs();
+    phase += now - _mark;
+    _mark = now;
+  }
+
+ private:
+  bool _on;
+  std::uint64_t _mark;
+};
+}  // namespace
+
+template <typename Call>
+void Engine::EachSystem(std::uint64_t& phase, Call call) {
+  if (!_timing) {
+    for (EngineSystem* s : _systems) call(*s);
+    return;
+  }
+  const std::size_t count = _systems.size();
+  _phaseTimes.systemCount = static_cast<int>(std::min<std::size_t>(count, FramePhaseTimes::MAX_SYSTEMS));
+  for (std::size_t i = 0; i < count; ++i) {
+    EngineSystem* s = _systems[i];
+    const std::uint64_t begin = NowNs();
+    call(*s);
+    const std::uint64_t spent = NowNs() - begin;
+    phase += spent;
+    if (i < FramePhaseTimes::MAX_SYSTEMS) {
+      _phaseTimes.systems[i] = s;
+      _phaseTimes.systemNs[i] += spent;
+    }
+  }
+}
+
+void Engine::PhaseTiming(bool on) {
+  if (on && !_timing) ResetPhaseTimes();
+  _timing = on;
+}
+
+void Engine::ResetPhaseTimes() { _phaseTimes = FramePhaseTimes{}; }
+
 void Engine::Frame(double realDt) {
+  FramePhaseTimes& pt = _phaseTimes;
+  const bool timing = _timing;
+  const std::uint64_t frameStart = timing ? NowNs() : 0;
+  PhaseLap lap(timing);
+
   Time::BeginFrame(realDt);
-  for (EngineSystem* s : _systems) s->ApplyInput();
+  lap.To(pt.time);
+  EachSystem(pt.input, [](EngineSystem& s) { s.ApplyInput(); });
+  lap = PhaseLap(timing);
   if (_scene) _scene->StartPass();
+  lap.To(pt.start);
 
   _physicsAccumulator += Time::DeltaTime();
   const double fixedDt = Time::FixedDeltaTime();
@@ -51,23 +112,37 @@ void Engine::Frame(double realDt) {
     _physicsAccumulator -= fixedDt;
     Time::EnterPhysicsStep(true);
     if (_scene) _scene->PhysicsStepPass();
-    for (EngineSystem* s : _systems) s->StepPhysics(static_cast<float>(fixedDt));
+    lap.To(pt.physicsHooks);
+    EachSystem(pt.physics, [fixedDt](EngineSystem& s) { s.StepPhysics(static_cast<float>(fixedDt)); });
     Time::EnterPhysicsStep(false);
+    lap = PhaseLap(timing);
+    if (timing) ++pt.physicsSteps;
   }
 
   if (_scene) {
     _scene->StartPass();  // components enabled during physics start before their first frame
+    lap.To(pt.start);
     _scene->FramePass();
+    lap.To(pt.frameHooks);
   }
   _routines.ResumeFrameWaits();
   _invokes.RunDue();
+  lap.To(pt.routines);
   if (_scene) _scene->LateFramePass();
+  lap.To(pt.lateFrame);
   if (_scene) {
-    for (EngineSystem* s : _systems) s->Render(*_scene);
+    EachSystem(pt.render, [this](EngineSystem& s) { s.Render(*_scene); });
+    lap = PhaseLap(timing);
   }
   _routines.ResumeEndOfFrame();
+  lap.To(pt.routines);
   if (_scene) _scene->FlushDestroyed();
   ProcessPendingLoad();
+  lap.To(pt.cleanup);
+  if (timing) {
+    pt.total += NowNs() - frameStart;
+    ++pt.frames;
+  }
 }
 
 bool Engine::LoadSceneList(const std::string& path, std::string& error) {

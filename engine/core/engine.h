@@ -1,6 +1,8 @@
 // The engine: owns the active scene, the schedulers and the systems, and runs one frame per call.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +21,28 @@ class Scene;
 
 class Engine {
  public:
+  // Nanoseconds spent in each part of Frame, summed over the frames since the last reset.
+  struct FramePhaseTimes {
+    static constexpr int MAX_SYSTEMS = 16;
+    std::uint64_t frames = 0;
+    std::uint64_t physicsSteps = 0;
+    std::uint64_t total = 0;
+    std::uint64_t time = 0;          // the clock
+    std::uint64_t input = 0;         // every system's ApplyInput
+    std::uint64_t start = 0;         // both start passes
+    std::uint64_t physicsHooks = 0;  // OnPhysicsStep passes
+    std::uint64_t physics = 0;       // every system's StepPhysics
+    std::uint64_t frameHooks = 0;    // OnFrame pass
+    std::uint64_t routines = 0;      // routines, delayed calls and end-of-frame routines
+    std::uint64_t lateFrame = 0;     // OnLateFrame pass
+    std::uint64_t render = 0;        // every system's Render
+    std::uint64_t cleanup = 0;       // deferred destruction and scene loads
+    // Per system in the order they were added (as of the last frame): its three calls together.
+    int systemCount = 0;
+    std::array<const EngineSystem*, MAX_SYSTEMS> systems{};
+    std::array<std::uint64_t, MAX_SYSTEMS> systemNs{};
+  };
+
   Engine();
   ~Engine();
   Engine(const Engine&) = delete;
@@ -58,11 +82,20 @@ class Engine {
   int AddSceneLoadedListener(std::function<void(Scene&)> listener);
   void RemoveSceneLoadedListener(int id);
 
+  // Opt-in timing of the frame's phases for benchmarks; off by default, and then it costs one branch
+  // per phase. Turning it on clears the sums.
+  void PhaseTiming(bool on);
+  bool PhaseTiming() const { return _timing; }
+  const FramePhaseTimes& PhaseTimes() const { return _phaseTimes; }
+  void ResetPhaseTimes();
+
  private:
   bool LoadEntry(const SceneEntry& entry, int index, std::string& error);
   void Install(std::unique_ptr<Scene> scene);
   void UnloadActive();
   void ProcessPendingLoad();
+  template <typename Call>
+  void EachSystem(std::uint64_t& phase, Call call);
 
   std::unique_ptr<Scene> _scene;
   RoutineScheduler _routines;
@@ -75,6 +108,8 @@ class Engine {
   int _nextListenerId = 1;
   double _physicsAccumulator = 0.0;
   Engine* _previous = nullptr;
+  bool _timing = false;
+  FramePhaseTimes _phaseTimes;
 };
 
 }  // namespace engine

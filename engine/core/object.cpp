@@ -42,6 +42,8 @@ Object::Object() : _instanceId(Table().nextInstanceId++) {
   } else {
     _slot = static_cast<std::uint32_t>(t.slots.size());
     t.slots.push_back(Slot{});
+    // Room for every slot to come free, so a destructor never allocates.
+    if (t.freeSlots.capacity() < t.slots.capacity()) t.freeSlots.reserve(t.slots.capacity());
   }
   t.slots[_slot].object = this;
   _generation = t.slots[_slot].generation;

@@ -1,6 +1,7 @@
 // Routine coroutine plumbing and the waits.
 #include "engine/core/routine.h"
 
+#include <array>
 #include <exception>
 #include <string>
 
@@ -8,6 +9,40 @@
 #include "engine/core/routine_scheduler.h"
 
 namespace engine {
+namespace {
+constexpr std::size_t FRAME_GRANULE = 64;
+constexpr std::size_t FRAME_CLASSES = 16;
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+// One list per size class; routines live on the thread that runs their scheduler.
+thread_local std::array<FreeFrame*, FRAME_CLASSES> t_freeFrames{};
+
+std::size_t FrameClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / FRAME_GRANULE; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = FrameClass(size);
+  if (c >= FRAME_CLASSES) return ::operator new(size);
+  if (FreeFrame* f = t_freeFrames[c]) {
+    t_freeFrames[c] = f->next;
+    return f;
+  }
+  return ::operator new((c + 1) * FRAME_GRANULE);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FrameClass(size);
+  if (c >= FRAME_CLASSES) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* f = static_cast<FreeFrame*>(frame);
+  f->next = t_freeFrames[c];
+  t_freeFrames[c] = f;
+}
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();

@@ -13,14 +13,24 @@ namespace {
 std::uint64_t g_waitSerial = 1;
 }
 
-RoutineScheduler::RoutineScheduler() = default;
+RoutineScheduler::RoutineScheduler() {
+  _states.reserve(64);
+  _spareStates.reserve(64);
+}
 
 RoutineScheduler::~RoutineScheduler() { StopEverything(); }
 
 RoutineId RoutineScheduler::Start(Component* host, Routine routine) {
   Routine::Handle handle = routine.Release();
   if (!handle) return 0;
-  auto owned = std::make_unique<RoutineState>();
+  std::unique_ptr<RoutineState> owned;
+  if (_spareStates.empty()) {
+    owned = std::make_unique<RoutineState>();
+  } else {
+    owned = std::move(_spareStates.back());
+    _spareStates.pop_back();
+    *owned = RoutineState{};
+  }
   RoutineState& state = *owned;
   state.id = _nextId++;
   state.host = host;
@@ -117,6 +127,9 @@ void RoutineScheduler::Sweep() {
     std::unique_ptr<RoutineState> dead = std::move(*it);
     _states.erase(it);
     if (dead->root) dead->root.destroy();
+    dead->root = {};
+    dead->leaf = {};
+    _spareStates.push_back(std::move(dead));
   }
 }
 

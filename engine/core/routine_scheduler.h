@@ -52,6 +52,7 @@ class RoutineScheduler {
   void Sweep();
 
   std::vector<std::unique_ptr<RoutineState>> _states;
+  std::vector<std::unique_ptr<RoutineState>> _spareStates;  // finished entries, reused by Start
   RoutineId _nextId = 1;
   int _passDepth = 0;
 };

@@ -8,7 +8,11 @@
 
 namespace engine {
 
-Scene::Scene(std::string name, int index) : _name(std::move(name)), _index(index) {}
+Scene::Scene(std::string name, int index) : _name(std::move(name)), _index(index) {
+  _destroyQueue.reserve(32);
+  _destroyBatch.reserve(32);
+  _doomed.reserve(32);
+}
 
 Scene::~Scene() {
   // Without hooks: a live scene is unloaded by the engine first.
@@ -145,7 +149,9 @@ void PostOrder(SceneObject& o, std::vector<SceneObject*>& out) {
 }  // namespace
 
 void Scene::DestroyNow(SceneObject& root) {
-  std::vector<SceneObject*> doomed;
+  // The member's storage, taken for the call (a nested call finds it empty and makes its own).
+  std::vector<SceneObject*> doomed = std::move(_doomed);
+  doomed.clear();
   PostOrder(root, doomed);
   for (SceneObject* o : doomed) {
     for (auto& c : o->_components) Lifecycle::RunDisable(*c);
@@ -156,12 +162,16 @@ void Scene::DestroyNow(SceneObject& root) {
   }
   root.GetTransform().DetachFromParent();
   std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->IsDestroyed(); });
+  doomed.clear();
+  if (doomed.capacity() > _doomed.capacity()) _doomed = std::move(doomed);
 }
 
 void Scene::FlushDestroyed() {
   // Destroy hooks may queue more; keep going until the queue is empty.
   while (!_destroyQueue.empty()) {
-    std::vector<ObjectHandle> queue;
+    // Swapped with the last batch's emptied storage, so queueing again needs no new buffer.
+    std::vector<ObjectHandle> queue = std::move(_destroyBatch);
+    queue.clear();
     queue.swap(_destroyQueue);
     for (const ObjectHandle& h : queue) {
       Object* target = h.Resolve();
@@ -175,6 +185,8 @@ void Scene::FlushDestroyed() {
         std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
       }
     }
+    queue.clear();
+    if (queue.capacity() > _destroyBatch.capacity()) _destroyBatch = std::move(queue);
   }
 }
 

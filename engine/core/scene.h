@@ -108,6 +108,9 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> _objects;
   std::vector<std::unique_ptr<Template>> _templates;
   std::vector<ObjectHandle> _destroyQueue;
+  // Storage handed back and forth by FlushDestroyed and DestroyNow, so destroying allocates nothing.
+  std::vector<ObjectHandle> _destroyBatch;
+  std::vector<SceneObject*> _doomed;
   std::vector<Component*> _pass;
 };
 

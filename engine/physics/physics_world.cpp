@@ -8,7 +8,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -161,20 +163,22 @@ struct PhysicsWorld::Impl {
   struct BodyRecord;
 
   struct ColliderRecord {
+    // What every query looks at for every collider on its layers comes first, in one cache line.
     Collider* collider = nullptr;          // null once the component left the world
     const Transform* transform = nullptr;  // the collider's object's, cached: read every step
-    const Transform* parent = nullptr;     // its parent when placed, to notice re-parenting
-    bool placed = false;
-    bool trigger = false;
-    int layer = 0;
-    BodyRecord* body = nullptr;  // the body it is part of (solid) or rides on (trigger)
-    bool inCompound = false;
-    bool inWorld = false;  // standalone object added to the Bullet world
-    bool warned = false;
     std::uint64_t transformVersion = ~std::uint64_t{0};
-    ShapeParams params;
-    Vector3 lossyScale{1.0f};  // signed, as last read
+    bool placed = false;
+    bool inCompound = false;
+    bool trigger = false;
+    bool inWorld = false;  // standalone object added to the Bullet world
     bool hasShape = false;
+    ShapeParams params;
+    const Transform* parent = nullptr;  // its parent when placed, to notice re-parenting
+    int layer = 0;
+    int watchIndex = -1;         // its entry in the layer index, while that is current
+    BodyRecord* body = nullptr;  // the body it is part of (solid) or rides on (trigger)
+    bool warned = false;
+    Vector3 lossyScale{1.0f};                 // signed, as last read
     std::unique_ptr<btCollisionShape> shape;  // what the world uses (scaled wrapper for meshes)
     std::unique_ptr<btCollisionObject> object;
     // Mesh and terrain data owned here, so asset edits never pull memory from under Bullet.
@@ -186,6 +190,18 @@ struct PhysicsWorld::Impl {
     const Mesh* meshBuiltAsset = nullptr;
     std::uint64_t meshBuiltVersion = 0;
     std::size_t meshBuiltCount = 0;
+  };
+
+  // A standalone collider as a query's scan sees it: what its record was last synced from, so an
+  // unchanged collider is passed over without reading the record.
+  struct Watch {
+    const Transform* transform = nullptr;
+    const Collider* collider = nullptr;
+    ColliderRecord* rec = nullptr;
+    std::uint64_t version = 0;
+    Vector3 dims{0.0f};
+    ColliderShape kind = ColliderShape::Box;
+    bool simple = false;  // a box, sphere or capsule with a shape; the others always take the long way
   };
 
   struct BodyRecord {
@@ -346,6 +362,7 @@ struct PhysicsWorld::Impl {
     c._handle = nullptr;
     if (rec) rec->collider = nullptr;
     structureDirty = true;
+    layerIndexDirty = true;  // the index must not hand out the component any more
   }
 
   void AddBody(RigidBody& b) {
@@ -512,14 +529,9 @@ struct PhysicsWorld::Impl {
   static bool ParamsChanged(const Collider& c, const ShapeParams& p) {
     switch (p.kind) {
       case ColliderShape::Box:
-        return static_cast<const BoxCollider&>(c).size != p.dims;
       case ColliderShape::Sphere:
-        return static_cast<const SphereCollider&>(c).radius != p.dims.x;
-      case ColliderShape::Capsule: {
-        const auto& cap = static_cast<const CapsuleCollider&>(c);
-        return cap.radius != p.dims.x || cap.height != p.dims.y ||
-               static_cast<float>(std::clamp(cap.direction, 0, 2)) != p.dims.z;
-      }
+      case ColliderShape::Capsule:
+        return DimsChanged(c, p.kind, p.dims);
       case ColliderShape::Mesh:
       case ColliderShape::Terrain: {
         ShapeParams next = p;
@@ -528,6 +540,25 @@ struct PhysicsWorld::Impl {
       }
     }
     return false;
+  }
+
+  // The simple shapes' parameters against those last read.
+  static bool DimsChanged(const Collider& c, ColliderShape kind, const Vector3& dims) {
+    switch (kind) {
+      case ColliderShape::Box:
+        return static_cast<const BoxCollider&>(c).size != dims;
+      case ColliderShape::Sphere:
+        return static_cast<const SphereCollider&>(c).radius != dims.x;
+      case ColliderShape::Capsule: {
+        const auto& cap = static_cast<const CapsuleCollider&>(c);
+        return cap.radius != dims.x || cap.height != dims.y ||
+               static_cast<float>(std::clamp(cap.direction, 0, 2)) != dims.z;
+      }
+      case ColliderShape::Mesh:
+      case ColliderShape::Terrain:
+        return true;
+    }
+    return true;
   }
 
   // Reads the collider's inputs; true when the transform or a parameter changed since the last look.
@@ -591,6 +622,7 @@ struct PhysicsWorld::Impl {
   }
 
   void Place(ColliderRecord& rec, const Home& h) {
+    layerIndexDirty = true;
     Collider& c = *rec.collider;
     rec.trigger = c.isTrigger;
     rec.layer = c.Owner().Layer();
@@ -615,6 +647,7 @@ struct PhysicsWorld::Impl {
 
   void Unplace(ColliderRecord& rec) {
     if (!rec.placed) return;
+    layerIndexDirty = true;
     if (rec.inCompound && rec.body) {
       std::erase(rec.body->children, &rec);
       rec.body->compoundDirty = true;
@@ -947,21 +980,94 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncStandalone() {
-    for (auto& owned : colliders) {
-      ColliderRecord& rec = *owned;
-      if (!rec.collider || !rec.placed || rec.inCompound) continue;
-      bool shapeChanged = false;
-      if (!RefreshParams(rec, shapeChanged)) continue;
-      if (shapeChanged && BuildShape(rec)) {
-        // A new shape object: take the old one out of Bullet's caches by re-adding the object.
-        RemoveStandaloneFromWorld(rec);
-        AddStandaloneToWorld(rec);
-        continue;
+    for (auto& owned : colliders) SyncStandalone(*owned);
+  }
+
+  // Only the standalone colliders on the mask's layers: nothing on the other layers can be in a query's
+  // result, so those catch up at the next step or the next query that asks for their layer. A flock
+  // asks once per bird, so this runs over every bird for every bird: it looks at the copies in the
+  // index and at the transform and collider only, and fetches those a few entries ahead.
+  void SyncStandalone(std::uint32_t mask) {
+    if (layerIndexDirty) RebuildLayerIndex();
+    constexpr std::size_t AHEAD = 12;
+    for (std::uint32_t bits = mask & standaloneLayers; bits != 0; bits &= bits - 1) {
+      const std::vector<Watch>& list = standaloneByLayer[static_cast<std::size_t>(std::countr_zero(bits))];
+      const std::size_t count = list.size();
+      for (std::size_t i = 0; i < count; ++i) {
+        if (i + AHEAD < count) {
+          const Watch& next = list[i + AHEAD];
+          __builtin_prefetch(next.transform);
+          __builtin_prefetch(reinterpret_cast<const char*>(next.transform) + sizeof(Transform) - 1);
+          __builtin_prefetch(ShapeField(*next.collider, next.kind));
+        }
+        const Watch& w = list[i];
+        if (w.simple && w.transform->Version() == w.version && !DimsChanged(*w.collider, w.kind, w.dims))
+          continue;
+        SyncStandalone(*w.rec);
       }
-      if (!rec.inWorld) continue;
-      rec.object->setWorldTransform(StandalonePose(*rec.collider, rec.params));
-      world.updateSingleAabb(rec.object.get());
     }
+  }
+
+  void SyncStandalone(ColliderRecord& rec) {
+    if (!rec.collider || !rec.placed || rec.inCompound) return;
+    bool shapeChanged = false;
+    if (!RefreshParams(rec, shapeChanged)) return;
+    if (!layerIndexDirty && rec.watchIndex >= 0) {
+      Remember(standaloneByLayer[static_cast<std::size_t>(std::clamp(rec.layer, 0, 31))]
+                                [static_cast<std::size_t>(rec.watchIndex)],
+               rec);
+    }
+    if (shapeChanged && BuildShape(rec)) {
+      // A new shape object: take the old one out of Bullet's caches by re-adding the object.
+      RemoveStandaloneFromWorld(rec);
+      AddStandaloneToWorld(rec);
+      return;
+    }
+    if (!rec.inWorld) return;
+    rec.object->setWorldTransform(StandalonePose(*rec.collider, rec.params));
+    world.updateSingleAabb(rec.object.get());
+  }
+
+  // Where the collider keeps the size a scan compares.
+  static const void* ShapeField(const Collider& c, ColliderShape kind) {
+    switch (kind) {
+      case ColliderShape::Box:
+        return &static_cast<const BoxCollider&>(c).size;
+      case ColliderShape::Sphere:
+        return &static_cast<const SphereCollider&>(c).radius;
+      case ColliderShape::Capsule:
+        return &static_cast<const CapsuleCollider&>(c).radius;
+      case ColliderShape::Mesh:
+      case ColliderShape::Terrain:
+        break;
+    }
+    return &c;
+  }
+
+  static void Remember(Watch& w, const ColliderRecord& rec) {
+    w.version = rec.transformVersion;
+    w.kind = rec.params.kind;
+    w.dims = rec.params.dims;
+    w.simple = rec.hasShape && w.kind != ColliderShape::Mesh && w.kind != ColliderShape::Terrain;
+  }
+
+  void RebuildLayerIndex() {
+    for (auto& list : standaloneByLayer) list.clear();
+    standaloneLayers = 0;
+    for (auto& owned : colliders) {
+      ColliderRecord* rec = owned.get();
+      rec->watchIndex = -1;
+      if (!rec->collider || !rec->placed || rec->inCompound) continue;
+      std::vector<Watch>& list = standaloneByLayer[static_cast<std::size_t>(std::clamp(rec->layer, 0, 31))];
+      rec->watchIndex = static_cast<int>(list.size());
+      Watch& w = list.emplace_back();
+      w.transform = rec->transform;
+      w.collider = rec->collider;
+      w.rec = rec;
+      Remember(w, *rec);
+      standaloneLayers |= LayerBit(rec->layer);
+    }
+    layerIndexDirty = false;
   }
 
   void WriteBack(float dt) {
@@ -996,10 +1102,11 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  void PrepareQuery() {
+  // Queries see the world as it is now: structure, bodies, and the standalone colliders they can find.
+  void PrepareQuery(std::uint32_t mask) {
     Flush(false);
     SyncBodies(0.0f, false);
-    SyncStandalone();
+    SyncStandalone(mask);
   }
 
   // ---- contacts -------------------------------------------------------------------------------
@@ -1076,6 +1183,15 @@ struct PhysicsWorld::Impl {
 
   bool Overlaps(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
                 const btTransform& tb) {
+    if (a->getShapeType() == SPHERE_SHAPE_PROXYTYPE && b->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      // Bullet's sphere-sphere test, written out: the same sums without building a contact manifold
+      // (a flock asks this for every neighbour of every bird).
+      const btVector3 diff = ta.getOrigin() - tb.getOrigin();
+      const btScalar len = diff.length();
+      const btScalar reach = static_cast<const btSphereShape*>(a)->getRadius() +
+                             static_cast<const btSphereShape*>(b)->getRadius();
+      return !(len > reach) && len - reach <= 0.0f;
+    }
     // Probe objects stand in for the real ones: always awake, so sleeping bodies are still tested.
     probeA.setCollisionShape(const_cast<btCollisionShape*>(a));
     probeB.setCollisionShape(const_cast<btCollisionShape*>(b));
@@ -1284,7 +1400,7 @@ struct PhysicsWorld::Impl {
                     bool includeTriggers) {
     out.clear();
     if (!(radius >= 0.0f) || !std::isfinite(radius) || mask == 0) return 0;
-    PrepareQuery();
+    PrepareQuery(mask);
     querySphere.setUnscaledRadius(std::max(radius, MIN_SIZE));
     const btTransform pose(btQuaternion::getIdentity(), ToBt(centre));
     const btVector3 extent(radius, radius, radius);
@@ -1357,7 +1473,7 @@ struct PhysicsWorld::Impl {
     hit = RaycastHit{};
     const float length = glm::length(direction);
     if (!(length > 1e-6f) || !(maxDistance > 0.0f) || mask == 0) return false;
-    PrepareQuery();
+    PrepareQuery(mask);
     const float distance = std::min(maxDistance, 1e6f);
     const Vector3 dir = direction / length;
     const btVector3 from = ToBt(origin);
@@ -1391,6 +1507,10 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
   std::vector<std::unique_ptr<BodyRecord>> bodies;
+  // Placed standalone colliders by layer, in `colliders` order; rebuilt after a structural change.
+  std::array<std::vector<Watch>, 32> standaloneByLayer;
+  std::uint32_t standaloneLayers = 0;
+  bool layerIndexDirty = true;
   bool structureDirty = false;
   std::uint64_t layerRevision = 0;
   std::uint64_t steps = 0;

@@ -1,0 +1,135 @@
+// Start-up to the first frame and a level reload: headless (the null back ends, as a headless run), and
+// rendered on an offscreen GL context when SDL's offscreen driver works here.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "bench/headless_flight.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/render/gl/gl_render_backend.h"
+#include "engine/render/gl/gl_ui_overlay.h"
+#include "game/content_paths.h"
+#include "game/game_session.h"
+
+namespace {
+
+constexpr int LEVEL = 1;
+
+// Everything from the session's construction to the end of the first frame. The first iteration
+// of a run is the cold start of a fresh process (content registered, files read for the first time).
+void HeadlessStartUp(benchmark::State& state) {
+  for (auto _ : state) {
+    auto flight = std::make_unique<bench_support::HeadlessFlight>(LEVEL);
+    if (!flight->Ok()) return state.SkipWithError("the level did not start");
+    flight->Frame();
+    state.PauseTiming();  // the teardown is not start-up
+    flight.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(HeadlessStartUp)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A level loaded again over itself (what the restart button does), up to the end of the next frame.
+void HeadlessReload(benchmark::State& state) {
+  bench_support::HeadlessFlight flight(LEVEL);
+  if (!flight.Ok()) return state.SkipWithError("the level did not start");
+  flight.RunFor(1.0);
+  std::string error;
+  for (auto _ : state) {
+    if (!flight.Engine().LoadSceneNow(LEVEL, error)) return state.SkipWithError(error.c_str());
+    flight.Frame();
+  }
+}
+BENCHMARK(HeadlessReload)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The window runner's start-up on SDL's offscreen driver: window, GL back end, UI overlay, session,
+// first scene, first rendered frame.
+struct RenderedGame {
+  engine::SdlPlatform platform;  // first in, last out: the GL objects below belong to its context
+  std::unique_ptr<engine::GlUiOverlay> ui;
+  std::unique_ptr<game::GameSession> session;
+  engine::GlRenderBackend* backend = nullptr;
+  std::string error;
+
+  bool Start() {
+    engine::SdlPlatformOptions window;
+    window.width = 1280;
+    window.height = 720;
+    window.vsync = false;
+    window.frameCap = false;
+    window.allowOffscreen = true;
+    if (!platform.Open(window, error)) return false;
+    const std::string shaders = game::ContentPaths::ContentDir() + "/shaders";
+    auto gl = std::make_unique<engine::GlRenderBackend>(shaders);
+    if (!gl->Initialize(error)) return false;
+    ui = std::make_unique<engine::GlUiOverlay>(shaders);
+    if (!ui->Initialize(error)) return false;
+    gl->AddOverlay(ui.get());
+    backend = gl.get();
+    engine::RuntimeOptions options;
+    options.renderBackend = std::move(gl);
+    game::GameOptions gameOptions = bench_support::HeadlessFlight::Options(LEVEL);
+    gameOptions.headless = false;
+    session = std::make_unique<game::GameSession>(gameOptions, std::move(options));
+    session->Runtime().ScreenSize(1280, 720);
+    const int code = session->StartUp([] { return 0.0; });
+    engine::Log::EchoToStderr(false);
+    if (code != game::GameSession::EXIT_OK) {
+      error = "the level did not start";
+      return false;
+    }
+    return true;
+  }
+
+  void Frame() {
+    session->Engine().Frame(bench_support::HeadlessFlight::DT);
+    backend->Finish();
+  }
+
+  ~RenderedGame() {
+    if (session) {
+      const std::string prefs = session->Options().prefs;
+      session->Finish(game::GameSession::EXIT_OK);
+      session.reset();
+      std::remove(prefs.c_str());
+    }
+    ui.reset();
+  }
+};
+
+void RenderedStartUp(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  for (auto _ : state) {
+    auto game = std::make_unique<RenderedGame>();
+    if (!game->Start()) return state.SkipWithError(game->error.c_str());
+    game->Frame();
+    state.PauseTiming();
+    game.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(RenderedStartUp)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void RenderedReload(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  RenderedGame game;
+  if (!game.Start()) return state.SkipWithError(game.error.c_str());
+  for (int i = 0; i < 30; ++i) game.Frame();
+  std::string error;
+  for (auto _ : state) {
+    if (!game.session->Engine().LoadSceneNow(LEVEL, error)) return state.SkipWithError(error.c_str());
+    game.Frame();
+  }
+}
+BENCHMARK(RenderedReload)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

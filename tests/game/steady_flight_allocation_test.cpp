@@ -1,0 +1,71 @@
+// Steady flight allocates nothing: each shipped level, flown by the autopilot past its menu and take-off,
+// runs whole frames (gameplay, physics, UI, null render and audio) without a heap allocation.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "game/autopilot.h"
+#include "game/command_line.h"
+#include "game/game_session.h"
+#include "tests/physics/allocation_counter.h"
+
+namespace {
+
+constexpr double DT = 1.0 / 60.0;
+constexpr int MAX_WARM_UP_FRAMES = 3600;  // the menu, start sequence and take-off take about 20 s
+constexpr int SETTLE_FRAMES = 60;
+constexpr int MEASURED_FRAMES = 600;  // 10 s of flight: spheres collected, sounds started, fades run
+
+class SteadyFlightAllocationTest : public ::testing::TestWithParam<int> {
+ protected:
+  void TearDown() override { std::remove(_prefs.c_str()); }
+  std::string _prefs = ::testing::TempDir() + "zephra_steady_flight_prefs_" + std::to_string(::getpid()) + ".json";
+};
+
+TEST_P(SteadyFlightAllocationTest, FramesInFlightAllocateNothing) {
+  if (!physics_test::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
+  game::GameOptions options;
+  options.headless = true;
+  options.level = GetParam();
+  options.autopilot = true;
+  options.prefs = _prefs;
+  game::GameSession session(options);
+  session.Runtime().ScreenSize(1280, 720);
+  session.RecordFixedFrameTime(DT);
+  ASSERT_EQ(session.StartUp([] { return static_cast<double>(engine::Time::FrameCount()) * DT; }),
+            game::GameSession::EXIT_OK);
+  engine::Log::EchoToStderr(false);
+  int frames = 0;
+  const auto frame = [&] {
+    session.Engine().Frame(DT);
+    session.AfterFrame(static_cast<double>(++frames) * DT, DT);
+  };
+  const auto pursuing = [&] {
+    return session.GetAutopilot().CurrentPhase() == game::Autopilot::Phase::Pursuing;
+  };
+  for (int i = 0; i < MAX_WARM_UP_FRAMES && !pursuing(); ++i) frame();
+  ASSERT_TRUE(pursuing()) << "no steady flight: " << session.GetAutopilot().Status();
+  for (int i = 0; i < SETTLE_FRAMES; ++i) frame();
+
+  const std::uint64_t before = physics_test::AllocationCount();
+  for (int i = 0; i < MEASURED_FRAMES; ++i) frame();
+  const std::uint64_t allocations = physics_test::AllocationCount() - before;
+
+  EXPECT_EQ(allocations, 0u) << "over " << MEASURED_FRAMES << " frames of level " << GetParam();
+  EXPECT_TRUE(pursuing()) << "the flight should still be on: " << session.GetAutopilot().Status();
+  session.Finish(game::GameSession::EXIT_OK);
+  engine::Log::EchoToStderr(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, SteadyFlightAllocationTest, ::testing::Values(1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& level) {
+                           return "Level" + std::to_string(level.param);
+                         });
+
+}  // namespace
