@@ -104,6 +104,19 @@ const std::vector<OptionSpec>& Options() {
          o.trace = v;
          return !v.empty();
        }},
+      {"--record", true, "a file path",
+       [](std::string_view v, GameOptions& o) {
+         o.record = v;
+         return !v.empty();
+       }},
+      {"--replay", true, "a recording made with --record",
+       [](std::string_view v, GameOptions& o) {
+         o.replay = v;
+         o.headless = true;
+         return !v.empty();
+       }},
+      {"--inspector", false, "", [](std::string_view, GameOptions& o) { return o.inspector = true; }},
+      {"--perf-overlay", false, "", [](std::string_view, GameOptions& o) { return o.perfOverlay = true; }},
       {"--help", false, "", [](std::string_view, GameOptions& o) { return o.help = true; }},
       {"--version", false, "", [](std::string_view, GameOptions& o) { return o.version = true; }},
       {"--autopilot", false, "", [](std::string_view, GameOptions& o) { return o.autopilot = true; }},
@@ -134,8 +147,6 @@ const std::vector<OptionSpec>& Options() {
   };
   return options;
 }
-
-bool IsIgnoredForNow(std::string_view name) { return name == "--mute"; }
 
 }  // namespace
 
@@ -177,13 +188,13 @@ bool CommandLine::Parse(const std::vector<std::string>& args, GameOptions& out, 
               option->expected;
       return false;
     }
-    if (IsIgnoredForNow(name) &&
-        std::find(parsed.ignored.begin(), parsed.ignored.end(), name) == parsed.ignored.end()) {
-      parsed.ignored.emplace_back(name);
-    }
   }
   if (!parsed.scene.empty() && parsed.level) {
     error = "--scene and --level name two different first scenes; give one";
+    return false;
+  }
+  if (!parsed.replay.empty() && (!parsed.script.empty() || !parsed.scene.empty() || parsed.level)) {
+    error = "--replay brings its own script and first scene; leave out --script, --scene and --level";
     return false;
   }
   out = std::move(parsed);
@@ -210,17 +221,22 @@ std::string CommandLine::Usage() {
          "  --trace FILE        write a JSON-lines trace of the run\n"
          "  --trace-every S     real seconds between the trace's state events (default 0.5)\n"
          "  --screen WxH        screen size of a headless run (default 1280x720)\n"
+         "  --record FILE       record the run's input, script steps and frame times as a script\n"
+         "  --replay FILE       replay a recording headless, frame for frame\n"
          "  --screenshot FILE   render in fixed steps of --dt, save the frame at --at seconds as PNG, quit\n"
          "  --at S              when to take the screenshot, real seconds (default 1)\n"
          "  --fullscreen        fullscreen window (remembered; F11 or Alt+Enter toggles)\n"
          "  --windowed          window, not fullscreen (remembered)\n"
          "  --touch-mouse       the mouse also acts as a finger, to try the touch controls\n"
          "  --autopilot         a bot flies the level through the spheres, using the player's controls\n"
-         "  --mute              no sound (not available yet)\n"
+         "  --inspector         open the object inspector (F1 toggles it)\n"
+         "  --perf-overlay      show the performance overlay (F3 toggles it)\n"
+         "  --mute              no sound device (the game runs silent)\n"
          "  --help              print this text\n"
          "  --version           print the version\n"
          "\n"
-         "keys: F11 or Alt+Enter fullscreen, F12 screenshot (into $XDG_DATA_HOME/zephra/screenshots)\n"
+         "keys: F11 or Alt+Enter fullscreen, F12 screenshot (into $XDG_DATA_HOME/zephra/screenshots),\n"
+         "      F1 inspector, F3 performance overlay\n"
          "exit codes: 0 normal run, 2 usage error, 3 the first scene cannot be loaded,\n"
          "            4 no display (use --headless), 5 the renderer cannot start\n";
 }

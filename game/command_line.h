@@ -21,6 +21,8 @@ struct GameOptions {
   std::string prefs;  // empty: the store's default path
   std::string script;
   std::string trace;
+  std::string record;  // write the run's raw input, steps and frame times as a replayable script
+  std::string replay;  // run a recording headless with its own settings and frame times
   bool help = false;
   bool version = false;
   // Window runs.
@@ -28,11 +30,12 @@ struct GameOptions {
   std::optional<double> screenshotAt;  // real seconds; 1 when not given
   bool fullscreen = false;             // --fullscreen and --windowed: the later one wins, and is remembered
   bool windowed = false;
-  bool touchMouse = false;  // the mouse also plays a finger, to try the touch controls
+  bool touchMouse = false;   // the mouse also plays a finger, to try the touch controls
+  bool inspector = false;    // start with the object inspector open (F1 toggles it)
+  bool perfOverlay = false;  // start with the performance overlay shown (F3 toggles it)
   // Accepted now so scripts and launchers stay valid; the features come later.
   bool autopilot = false;
   bool mute = false;
-  std::vector<std::string> ignored;  // the accepted-but-ignored options that were given, in order
 };
 
 class CommandLine {

@@ -2,12 +2,16 @@
 #include "game/game_session.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/ui/ui_system.h"
 #include "game/content/audio_library.h"
 #include "game/content/model_library.h"
 #include "game/content_paths.h"
@@ -17,6 +21,18 @@
 namespace game {
 
 namespace {
+// The preferences file as the run starts from it: a replay starts from the same settings.
+nlohmann::ordered_json PrefsFileObject() {
+  const std::string& path = engine::Prefs::Path();
+  if (path.empty()) return nlohmann::ordered_json::object();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nlohmann::ordered_json::object();
+  std::ostringstream text;
+  text << in.rdbuf();
+  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+  return doc.is_object() ? doc : nlohmann::ordered_json::object();
+}
+
 // The ad identifiers and simulation settings are content, never code.
 engine::RuntimeOptions WithAdsSettings(engine::RuntimeOptions options) {
   options.adsSettings = engine::AdsSettings::Load(ContentPaths::ContentDir() + "/ads.json");
@@ -34,6 +50,7 @@ GameSession::GameSession(const GameOptions& options, engine::RuntimeOptions runt
 
 // The trace goes before the runtime, whose systems it listens to.
 GameSession::~GameSession() {
+  _recorder.Close();
   _trace.Detach();
   _runtime.reset();
 }
@@ -63,14 +80,32 @@ int GameSession::StartUp(std::function<double()> traceClock) {
     return code;
   };
 
-  if (!_options.ignored.empty()) {
-    std::string names;
-    for (const std::string& n : _options.ignored) names += (names.empty() ? "" : ", ") + n;
-    engine::Log::Info("Not available in this build yet, ignored: " + names);
-  }
-
   engine::Random::Seed(_options.seed);
   OpenPrefs(_options);
+
+  if (!_options.record.empty()) {
+    nlohmann::ordered_json settings;
+    settings["seed"] = _options.seed;
+    if (!_options.scene.empty()) {
+      std::error_code ec;
+      const std::filesystem::path absolute = std::filesystem::absolute(_options.scene, ec);
+      settings["scene"] = ec ? _options.scene : absolute.string();
+    } else {
+      settings["level"] = _options.level.value_or(0);
+    }
+    const engine::Vector2 screen = engine::UISystem::ScreenSize();
+    settings["screen"] = {static_cast<int>(screen.x), static_cast<int>(screen.y)};
+    settings["dt"] = _fixedDt ? nlohmann::ordered_json(*_fixedDt) : nlohmann::ordered_json(nullptr);
+    settings["touchMouse"] = _runtime->Input().MouseAsTouch();
+    settings["autopilot"] = _options.autopilot;
+    settings["prefs"] = PrefsFileObject();
+    std::string error;
+    if (!_recorder.Open(_options.record, settings, error)) {
+      engine::Log::Error(error);
+      return fail(EXIT_USAGE);
+    }
+    _recorder.Attach(_runtime->Input().Raw());
+  }
   GameRegistry::RegisterAllComponents();
   // The content scene files name: procedural meshes and terrains, synthesized clips.
   ModelLibrary::RegisterAll();
@@ -89,6 +124,8 @@ int GameSession::StartUp(std::function<double()> traceClock) {
     }
   }
   _context = std::make_unique<ScriptContext>(ScriptContext{engine, _trace, _script.Name()});
+  _context->runtime = _runtime.get();
+  if (_recorder.IsOpen()) _context->recorder = &_recorder;
 
   std::string listError;
   const std::string listFile = ContentPaths::SceneListFile();
@@ -111,13 +148,19 @@ int GameSession::StartUp(std::function<double()> traceClock) {
   return EXIT_OK;
 }
 
-void GameSession::AfterFrame(double realTime) {
+void GameSession::AfterFrame(double realTime, double frameDt) {
   if (_context) _script.RunDue(realTime, *_context);
+  _recorder.FrameDone(frameDt, realTime);
   _trace.AfterFrame();
+}
+
+void GameSession::RunScriptDue(double realTime) {
+  if (_context) _script.RunDue(realTime, *_context);
 }
 
 int GameSession::Finish(int code) {
   Engine().SetScene(nullptr);
+  _recorder.Close();
   engine::Prefs::Save();
   _trace.Exit(code);
   _trace.Detach();

@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/runtime/runtime.h"
 #include "game/autopilot.h"
 #include "game/command_line.h"
+#include "game/input_recorder.h"
 #include "game/scenario_script.h"
 #include "game/script_actions.h"
 #include "game/trace_writer.h"
@@ -30,15 +32,22 @@ class GameSession {
   // Opens the prefs store the options name (the default path when none), unless it is open there already.
   static void OpenPrefs(const GameOptions& options);
 
+  // A recording made by this session says that every frame took exactly dt (headless runs); without
+  // it the recording's clock is the sum of the frame times (window runs). Before StartUp.
+  void RecordFixedFrameTime(double dt) { _fixedDt = dt; }
+
   // In order: the stderr log, the trace (opened and attached, `t` read from traceClock, with the
-  // game's periodic state), the
-  // ignored-options line, the seed, the prefs store, the component registry, the script, the scene
-  // list and the first scene. Returns EXIT_OK, or the code to exit with (the trace has ended then).
+  // game's periodic state), the seed, the prefs store, the recording
+  // (--record: opened with the settings, listening to the input state), the component registry, the
+  // script, the scene list and the first scene. Returns EXIT_OK, or the code to exit with (the trace
+  // has ended then).
   int StartUp(std::function<double()> traceClock);
 
-  // After each frame: the script steps due at realTime (seconds since the start), then the trace's
-  // periodic state.
-  void AfterFrame(double realTime);
+  // After each frame: the script steps due at realTime (seconds since the start), the frame time
+  // frameDt for a recording (a run without --record may leave it out), then the trace's periodic state.
+  void AfterFrame(double realTime, double frameDt = 0.0);
+  // The script steps due at realTime, nothing else (a replay's steps before its first frame).
+  void RunScriptDue(double realTime);
 
   // Unloads the scene first, so what its last disable and destroy hooks write is saved and traced;
   // saves the prefs; ends the trace with code. Returns code.
@@ -48,6 +57,7 @@ class GameSession {
   engine::Engine& Engine() { return _runtime->GetEngine(); }
   TraceWriter& Trace() { return _trace; }
   Autopilot& GetAutopilot() { return _autopilot; }
+  InputRecorder& Recorder() { return _recorder; }
   const GameOptions& Options() const { return _options; }
 
  private:
@@ -56,6 +66,8 @@ class GameSession {
   Autopilot _autopilot;
   std::unique_ptr<engine::Runtime> _runtime;
   TraceWriter _trace;
+  InputRecorder _recorder;
+  std::optional<double> _fixedDt;
   ScenarioScript _script;
   std::unique_ptr<ScriptContext> _context;
 };

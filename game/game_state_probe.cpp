@@ -1,9 +1,11 @@
 // Reads the game's state for the trace through the first component of each type in the scene.
 #include "game/game_state_probe.h"
 
+#include "engine/companions/aeroplane_controller.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/rigid_body.h"
 #include "gameplay/events/tags.h"
 #include "gameplay/fuel/fuel_controller.h"
@@ -42,6 +44,26 @@ void GameStateProbe::Fill(nlohmann::json& state) {
   state["position"] = player ? Vec(player->GetTransform().Position()) : nlohmann::json(nullptr);
   auto* body = player ? player->GetComponent<engine::RigidBody>() : nullptr;
   state["velocity"] = body ? Vec(body->Velocity()) : nlohmann::json(nullptr);
+
+  // What the player's controls read, and what the flight model was last told.
+  if (const engine::InputSystem* input = engine::InputSystem::Current()) {
+    nlohmann::json axes = nlohmann::json::object();
+    for (const char* name : {"Roll", "Pitch", "Yaw"}) axes[name] = input->Virtual().GetAxis(name);
+    state["axes"] = std::move(axes);
+  } else {
+    state["axes"] = nullptr;
+  }
+  auto* plane = scene->FindObjectOfType<engine::AeroplaneController>();
+  if (plane) {
+    const engine::AeroplaneController::MoveArguments& m = plane->LastMove();
+    state["move"] = nlohmann::json{{"roll", m.roll},
+                                   {"pitch", m.pitch},
+                                   {"yaw", m.yaw},
+                                   {"throttle", m.throttle},
+                                   {"airBrakes", m.airBrakes}};
+  } else {
+    state["move"] = nullptr;
+  }
 }
 
 }  // namespace game

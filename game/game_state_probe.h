@@ -1,4 +1,5 @@
-// The periodic `state` event of the trace: time scale, fuel, spheres, pause, level start, the aeroplane.
+// The periodic `state` event of the trace: time scale, fuel, spheres, pause, level start, the aeroplane,
+// the control axes and the flight model's last command.
 #pragma once
 
 #include <nlohmann/json.hpp>

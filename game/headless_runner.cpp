@@ -1,7 +1,11 @@
 // The fixed-step frame loop of a headless run.
 #include "game/headless_runner.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -11,6 +15,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "game/game_state_probe.h"
+#include "game/scenario_script.h"
 
 namespace game {
 namespace {
@@ -19,25 +24,105 @@ constexpr double TIME_EPSILON = 1e-9;  // frames × dt may land a hair below the
 
 HeadlessRunner::HeadlessRunner(GameOptions options) : _options(std::move(options)) {}
 
+bool HeadlessRunner::PrepareReplay(std::string& error) {
+  ScenarioScript recording;
+  if (!recording.LoadFile(_options.replay, error)) return false;
+  const nlohmann::json& settings = recording.Recording();
+  if (settings.is_null()) {
+    error = _options.replay + ": not a recording (it has no \"recording\" step)";
+    return false;
+  }
+  if (recording.FrameTimes().empty()) {
+    error = _options.replay + ": the recording holds no frames";
+    return false;
+  }
+  _frameTimes = recording.FrameTimes();
+  _options.script = _options.replay;
+  _options.seed = settings.at("seed").get<std::uint64_t>();
+  if (settings.contains("scene")) {
+    _options.scene = settings.at("scene").get<std::string>();
+  } else {
+    _options.level = settings.value("level", 0);
+  }
+  if (const auto screen = settings.find("screen"); screen != settings.end()) {
+    _options.screenWidth = (*screen)[0].get<int>();
+    _options.screenHeight = (*screen)[1].get<int>();
+  }
+  _options.touchMouse = settings.value("touchMouse", false);
+  _options.autopilot = settings.value("autopilot", false);
+  if (const auto dt = settings.find("dt"); dt != settings.end() && dt->is_number()) {
+    _replayFixedDt = dt->get<double>();
+    _options.dt = *_replayFixedDt;
+  }
+  // The recorded preferences in a file of their own: the run may save, and the player's file stays.
+  std::string pattern = (std::filesystem::temp_directory_path() / "zephra-replay-prefs-XXXXXX").string();
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) {
+    error = "cannot create a temporary preferences file for the replay";
+    return false;
+  }
+  const std::string prefs = settings.value("prefs", nlohmann::json::object()).dump();
+  const bool written = write(fd, prefs.data(), prefs.size()) == static_cast<ssize_t>(prefs.size());
+  close(fd);
+  _tempPrefs = pattern;
+  if (!written) {
+    error = "cannot write the temporary preferences file for the replay";
+    return false;
+  }
+  _options.prefs = _tempPrefs;
+  _replaying = true;
+  return true;
+}
+
+double HeadlessRunner::RealTime() const {
+  if (_replaying && !_replayFixedDt) return _summedTime;
+  return static_cast<double>(_frames) * _options.dt;
+}
+
 int HeadlessRunner::Run() {
-  GameSession session(_options);
-  // Before the first scene: its canvases lay out against this screen.
-  session.Runtime().ScreenSize(_options.screenWidth, _options.screenHeight);
-  // The engine's frame count, not ours: events fired inside a frame already belong to it.
-  const int code =
-      session.StartUp([dt = _options.dt] { return static_cast<double>(engine::Time::FrameCount()) * dt; });
-  if (code != EXIT_OK) return code;
-  if (!_options.screenshot.empty())
-    engine::Log::Warning("--screenshot needs a window; a headless run takes none");
-  Loop(session);
-  return session.Finish(EXIT_OK);
+  if (!_options.replay.empty()) {
+    std::string error;
+    const bool ready = PrepareReplay(error);
+    if (!ready) {
+      if (!_tempPrefs.empty()) std::remove(_tempPrefs.c_str());
+      std::fprintf(stderr, "zephra: %s\n", error.c_str());
+      return EXIT_USAGE;
+    }
+  }
+  int code = EXIT_OK;
+  {
+    GameSession session(_options);
+    // Before the first scene: its canvases lay out against this screen.
+    session.Runtime().ScreenSize(_options.screenWidth, _options.screenHeight);
+    if (_options.touchMouse) session.Runtime().Input().MouseAsTouch(true);
+    session.RecordFixedFrameTime(_options.dt);
+    std::function<double()> clock;
+    if (_replaying && !_replayFixedDt) {
+      // As a window run counts: the frame times summed once each frame has ended.
+      clock = [this] { return _summedTime; };
+    } else {
+      // The engine's frame count, not ours: events fired inside a frame already belong to it.
+      clock = [dt = _options.dt] { return static_cast<double>(engine::Time::FrameCount()) * dt; };
+    }
+    code = session.StartUp(std::move(clock));
+    if (code == EXIT_OK) {
+      if (!_options.screenshot.empty())
+        engine::Log::Warning("--screenshot needs a window; a headless run takes none");
+      // What the recorded run applied in its first frame was pushed before that frame.
+      if (_replaying) session.RunScriptDue(0.0);
+      Loop(session);
+      code = session.Finish(EXIT_OK);
+    }
+  }
+  if (!_tempPrefs.empty()) std::remove(_tempPrefs.c_str());
+  return code;
 }
 
 void HeadlessRunner::Loop(GameSession& session) {
   engine::Engine& engine = session.Engine();
   const double dt = _options.dt;
   // The autopilot demo always shows how it goes; a plain run only when it has no end of its own.
-  const bool reportProgress = !_options.seconds.has_value() || _options.autopilot;
+  const bool reportProgress = !_replaying && (!_options.seconds.has_value() || _options.autopilot);
   double nextProgress = PROGRESS_INTERVAL;
   constexpr double LOOK_INTERVAL = 0.5;
   double nextLook = LOOK_INTERVAL;
@@ -45,13 +130,16 @@ void HeadlessRunner::Loop(GameSession& session) {
   bool cleared = false;
 
   while (!engine::Application::QuitRequested()) {
-    const double now = static_cast<double>(_frames) * dt;
+    const double now = RealTime();
     if (_options.seconds && now + TIME_EPSILON >= *_options.seconds) break;
+    if (_replaying && _frames >= static_cast<std::int64_t>(_frameTimes.size())) break;
 
-    engine.Frame(dt);
+    const double frameDt = _replaying ? _frameTimes[static_cast<std::size_t>(_frames)] : dt;
+    engine.Frame(frameDt);
     ++_frames;
-    const double realTime = static_cast<double>(_frames) * dt;
-    session.AfterFrame(realTime);
+    _summedTime += frameDt;
+    const double realTime = RealTime();
+    session.AfterFrame(realTime, frameDt);
 
     // Looked at twice a second: a clear holds its full count for seconds of slow motion.
     if (!reportProgress || realTime + TIME_EPSILON < nextLook) continue;
@@ -73,8 +161,7 @@ void HeadlessRunner::Loop(GameSession& session) {
     nextProgress += PROGRESS_INTERVAL;
   }
   if (reportProgress && _options.autopilot) {
-    std::printf("Demo over after %.1f s: %d level clear%s.\n", static_cast<double>(_frames) * dt, clears,
-                clears == 1 ? "" : "s");
+    std::printf("Demo over after %.1f s: %d level clear%s.\n", RealTime(), clears, clears == 1 ? "" : "s");
   }
 }
 

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "game/command_line.h"
 #include "game/game_session.h"
@@ -24,13 +27,28 @@ class HeadlessRunner {
   // starts; a `load` it requests is done at the end of that next frame), then the periodic trace
   // state and, without --seconds, the progress line. The loop ends before a frame that would start
   // at or past --seconds, or once Application::Quit was called (by gameplay or a `quit` step).
+  //
+  // --replay FILE: the recording's settings (seed, first scene, screen, mouse as finger, autopilot,
+  // preferences, copied into a temporary file that is removed afterwards) replace the options, the
+  // recording runs as the script, its steps stamped 0 run before the first frame, and each frame
+  // takes the recorded frame time; the run ends after the last recorded frame. Real time is frames
+  // × dt when the recording had a fixed dt, else the sum of the frame times so far, as the window
+  // counts it.
   int Run();
 
  private:
+  bool PrepareReplay(std::string& error);
+  double RealTime() const;
   void Loop(GameSession& session);
 
   GameOptions _options;
   std::int64_t _frames = 0;
+  // A replay's frame times and clock.
+  bool _replaying = false;
+  std::vector<double> _frameTimes;
+  std::optional<double> _replayFixedDt;
+  double _summedTime = 0.0;
+  std::string _tempPrefs;
 };
 
 }  // namespace game

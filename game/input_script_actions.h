@@ -1,5 +1,5 @@
 // Script actions that go through the player's input paths: keys, virtual axes, touches, tilt, UI clicks,
-// and the bot that plays through them.
+// the mouse, game controllers and the screen size, the bot that plays through them, and the input probe.
 #pragma once
 
 #include <vector>
@@ -10,7 +10,8 @@ namespace game {
 
 class InputScriptActions {
  public:
-  // key, axis, touch, accel, click and autopilot, in that order.
+  // key, axis, touch, accel, click, autopilot, probe-input, mouse, controller-axis, controller-button,
+  // controller-accel and screen, in that order.
   static void AppendTo(std::vector<ScriptAction>& table);
 };
 

@@ -5,18 +5,39 @@
 
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/ui/rect_transform.h"
 #include "game/trace_writer.h"
 
 namespace game {
+
+namespace {
+
+nlohmann::ordered_json Vec(const glm::vec3& v) {
+  return nlohmann::ordered_json::array(
+      {TraceWriter::FloatValue(v.x), TraceWriter::FloatValue(v.y), TraceWriter::FloatValue(v.z)});
+}
+
+}  // namespace
 
 nlohmann::ordered_json ObjectProbe::Describe(const engine::SceneObject& object) {
   nlohmann::ordered_json out;
   out["path"] = object.Path();
   out["active"] = object.ActiveInHierarchy();
-  const glm::vec3 p = object.GetTransform().Position();
-  out["position"] = nlohmann::ordered_json::array(
-      {TraceWriter::FloatValue(p.x), TraceWriter::FloatValue(p.y), TraceWriter::FloatValue(p.z)});
+  const engine::Transform& transform = object.GetTransform();
+  out["position"] = Vec(transform.Position());
+  out["localPosition"] = Vec(transform.LocalPosition());
+  out["rotation"] = Vec(transform.EulerAngles());
+  out["localRotation"] = Vec(transform.LocalEulerAngles());
+  out["scale"] = Vec(transform.LossyScale());
+  out["localScale"] = Vec(transform.LocalScale());
+  if (object.GetComponent<engine::RectTransform>()) {
+    const engine::UIRect r = engine::RectTransform::ScreenRectOf(object);
+    out["rect"] =
+        nlohmann::ordered_json::array({TraceWriter::FloatValue(r.x), TraceWriter::FloatValue(r.y),
+                                       TraceWriter::FloatValue(r.width), TraceWriter::FloatValue(r.height)});
+  }
 
   nlohmann::ordered_json fields = nlohmann::ordered_json::object();
   for (const auto& component : object.Components()) {

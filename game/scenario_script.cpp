@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/time.h"
+#include "game/input_recorder.h"
 #include "game/script_actions.h"
 
 namespace game {
@@ -43,6 +44,8 @@ bool ScenarioScript::LoadText(std::string_view text, const std::string& name, st
     return false;
   }
   std::vector<Step> steps;
+  std::vector<double> frameTimes;
+  nlohmann::json recording;
   for (std::size_t i = 0; i < doc.size(); ++i) {
     const nlohmann::json& j = doc[i];
     auto fail = [&](const std::string& reason) {
@@ -63,20 +66,38 @@ bool ScenarioScript::LoadText(std::string_view text, const std::string& name, st
                   ")");
     std::string reason;
     if (!ScriptActions::Validate(*a, j, reason)) return fail(reason);
+    if (a->name == std::string_view("frames")) {
+      const long long from = j.at("from").get<long long>();
+      if (from != static_cast<long long>(frameTimes.size())) {
+        return fail("\"from\" is " + std::to_string(from) + ", but the frames before it number " +
+                    std::to_string(frameTimes.size()));
+      }
+      for (const nlohmann::json& dt : j.at("dt")) frameTimes.push_back(dt.get<double>());
+    }
+    if (a->name == std::string_view("recording")) {
+      if (!recording.is_null()) return fail("a script holds one \"recording\" step");
+      recording = j;
+    }
     steps.push_back({at->get<double>(), a, j, false});
   }
   _name = name;
   _steps = std::move(steps);
   _ran = 0;
+  _firstPending = 0;
+  _frameTimes = std::move(frameTimes);
+  _recording = std::move(recording);
   return true;
 }
 
 void ScenarioScript::RunDue(double realTime, ScriptContext& ctx) {
-  for (std::size_t i = 0; i < _steps.size() && _ran < _steps.size(); ++i) {
+  // Steps before the first one not run yet are all done: a long recording is not walked every frame.
+  while (_firstPending < _steps.size() && _steps[_firstPending].ran) ++_firstPending;
+  for (std::size_t i = _firstPending; i < _steps.size() && _ran < _steps.size(); ++i) {
     Step& step = _steps[i];
     if (step.ran || step.at > realTime + AT_EPSILON) continue;
     step.ran = true;
     ++_ran;
+    if (ctx.recorder) ctx.recorder->StepRun(*step.action, step.json, realTime);
     std::string error;
     if (!step.action->run(step.json, ctx, error)) {
       engine::Log::Error(_name + ": step " + std::to_string(i) + " (" + step.action->name + "): " + error);

@@ -24,8 +24,15 @@ class ScenarioScript {
   bool Done() const { return _ran == _steps.size(); }
 
   // Runs, in file order, every step not yet run whose `at` is at or before realTime. A step that
-  // fails logs an error and the next one runs; after a quit no further step runs.
+  // fails logs an error and the next one runs; after a quit no further step runs. A recorder in the
+  // context is told each step before it runs (it keeps the ones it copies).
   void RunDue(double realTime, ScriptContext& ctx);
+
+  // A recording's frame times: the `dt` lists of its `frames` steps joined in order of their
+  // `from`, which must follow on from each other (checked at load). Empty for other scripts.
+  const std::vector<double>& FrameTimes() const { return _frameTimes; }
+  // The `recording` step's settings; null when the script has none.
+  const nlohmann::json& Recording() const { return _recording; }
 
  private:
   struct Step {
@@ -38,6 +45,9 @@ class ScenarioScript {
   std::string _name;
   std::vector<Step> _steps;
   std::size_t _ran = 0;
+  std::size_t _firstPending = 0;
+  std::vector<double> _frameTimes;
+  nlohmann::json _recording;
 };
 
 }  // namespace game

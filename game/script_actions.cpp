@@ -15,6 +15,7 @@
 #include "engine/core/type_registry.h"
 #include "game/input_script_actions.h"
 #include "game/object_probe.h"
+#include "game/replay_script_actions.h"
 #include "game/trace_writer.h"
 
 namespace game {
@@ -247,6 +248,7 @@ const std::vector<ScriptAction>& ScriptActions::Table() {
         {"quit", {}, nullptr, RunQuit},
     };
     InputScriptActions::AppendTo(t);
+    ReplayScriptActions::AppendTo(t);
     return t;
   }();
   return table;

@@ -9,17 +9,21 @@
 
 namespace engine {
 class Engine;
-}
+class Runtime;
+}  // namespace engine
 
 namespace game {
 
+class InputRecorder;
 class TraceWriter;
 
 // What a running step can reach. Later actions (input, autopilot) add their systems here.
 struct ScriptContext {
   engine::Engine& engine;
   TraceWriter& trace;
-  std::string scriptName;  // for LoadContext file names in messages
+  std::string scriptName;              // for LoadContext file names in messages
+  engine::Runtime* runtime = nullptr;  // the screen size goes to input, UI and render at once
+  InputRecorder* recorder = nullptr;   // a run being recorded: told every step that runs
 };
 
 // JSON kinds a step key accepts, combined with |.
@@ -47,6 +51,9 @@ struct ScriptAction {
   std::function<bool(const nlohmann::json& step, std::string& error)> check;
   // Runs the step; false with a reason when something it names does not exist or refuses.
   std::function<bool(const nlohmann::json& step, ScriptContext& ctx, std::string& error)> run;
+  // A recording copies the step as it ran, unless the step only pushes raw input (the recording
+  // captures that where the input is applied) or describes the recording itself.
+  bool copiedToRecordings = true;
 };
 
 class ScriptActions {

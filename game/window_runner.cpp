@@ -19,6 +19,7 @@
 #include "engine/render/gl/gl_ui_overlay.h"
 #include "game/content_paths.h"
 #include "game/debug_camera_toggle.h"
+#include "game/dev_overlays.h"
 #include "game/mouse_capture_policy.h"
 #include "gameplay/level/start_level_controller.h"
 #include "gameplay/ui/pause_controller.h"
@@ -29,16 +30,17 @@ constexpr double TIME_EPSILON = 1e-9;
 // Prefs key: 0 keeps a level running when the window loses focus.
 constexpr const char* PAUSE_ON_FOCUS_LOSS_PREF = "pauseOnFocusLoss";
 
-// A level that has started and is not paused yet pauses the way its pause button would.
-void PauseRunningLevel(engine::Engine& engine) {
-  if (engine::Prefs::GetInt(PAUSE_ON_FOCUS_LOSS_PREF, 1) == 0) return;
+// A level that has started and is not paused yet pauses the way its pause button would; true if it did.
+bool PauseRunningLevel(engine::Engine& engine) {
+  if (engine::Prefs::GetInt(PAUSE_ON_FOCUS_LOSS_PREF, 1) == 0) return false;
   engine::Scene* scene = engine.ActiveScene();
-  if (!scene) return;
+  if (!scene) return false;
   const auto* start = scene->FindObjectOfType<Zephra::StartLevelController>();
   auto* pause = scene->FindObjectOfType<Zephra::PauseController>();
-  if (!start || !start->levelStarted() || !pause || pause->IsPaused()) return;
+  if (!start || !start->levelStarted() || !pause || pause->IsPaused()) return false;
   engine::Log::Info("Window lost focus: level paused");
   pause->Pause();
+  return true;
 }
 }
 
@@ -83,6 +85,7 @@ int WindowRunner::Run() {
     return EXIT_RENDERER;
   }
   backend->AddOverlay(&ui);
+  const engine::GlRenderBackend* gl = backend.get();  // the runtime owns it from here
 
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.renderBackend = std::move(backend);
@@ -93,10 +96,19 @@ int WindowRunner::Run() {
   platform.AttachInput(&runtime.Input());
   platform.SetScreenSizeHandler([&runtime](int width, int height) { runtime.ScreenSize(width, height); });
   // The platform already mutes while unfocused; a running level also pauses.
-  platform.SetFocusLostHandler([&runtime] { PauseRunningLevel(runtime.GetEngine()); });
+  // A recording keeps that pause as the call a replay makes at the same point.
+  platform.SetFocusLostHandler([this, &runtime, &session] {
+    if (PauseRunningLevel(runtime.GetEngine()))
+      session->Recorder().AddStep({{"do", "call"}, {"path", "#PauseController"}, {"call", "Pause"}}, _realTime);
+  });
 
   if (const int code = session->StartUp([this] { return _realTime; }); code != GameSession::EXIT_OK)
     return code;
+
+  // F1 inspector and F3 performance overlay, painted over the UI.
+  auto overlays = std::make_unique<DevOverlays>(_options, *session);
+  ui.AddPanel(&overlays->Inspector());
+  ui.AddPanel(&overlays->Perf());
 
   engine::Engine& engine = session->Engine();
   const double shotAt = _options.screenshotAt.value_or(DEFAULT_SCREENSHOT_AT);
@@ -115,6 +127,8 @@ int WindowRunner::Run() {
 #endif
     ++_frames;
     _realTime = screenshotRun ? static_cast<double>(_frames) * dt : _realTime + dt;
+    const engine::GlFrameStats& stats = gl->LastFrameStats();
+    overlays->AfterFrame(stats.drawCalls + stats.blits + ui.LastDrawCalls(), ui.LastDrawNs(), _realTime);
 
     if (screenshotRun && _realTime + TIME_EPSILON >= shotAt) {
       std::string shotError;
@@ -128,10 +142,13 @@ int WindowRunner::Run() {
       }
       return false;
     }
-    session->AfterFrame(_realTime);
+    session->AfterFrame(_realTime, dt);
     return true;
   });
   const int code = session->Finish(exitCode);
+  ui.RemovePanel(&overlays->Inspector());
+  ui.RemovePanel(&overlays->Perf());
+  overlays.reset();
   session.reset();
   return code;
 }

@@ -120,6 +120,7 @@ float AeroplaneController::ForwardSpeed() const {
 }
 
 void AeroplaneController::Move(float roll, float pitch, float yaw, float throttle, bool airBrakes) {
+  _lastMove = {roll, pitch, yaw, throttle, airBrakes};
   _rollInput = Command(roll);
   _pitchInput = Command(pitch);
   _yawInput = Command(yaw);

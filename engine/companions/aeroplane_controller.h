@@ -57,6 +57,15 @@ class AeroplaneController : public Component {
   float RollInput() const { return _rollInput; }
   float PitchInput() const { return _pitchInput; }
   float YawInput() const { return _yawInput; }
+  // The arguments of the last Move call as given, before clamping (the trace shows what control sent).
+  struct MoveArguments {
+    float roll = 0.0f;
+    float pitch = 0.0f;
+    float yaw = 0.0f;
+    float throttle = 0.0f;
+    bool airBrakes = false;
+  };
+  const MoveArguments& LastMove() const { return _lastMove; }
 
  protected:
   void OnCreate() override;
@@ -72,6 +81,7 @@ class AeroplaneController : public Component {
   float _rollInput = 0.0f;
   float _pitchInput = 0.0f;
   float _yawInput = 0.0f;
+  MoveArguments _lastMove;
 };
 
 }  // namespace engine

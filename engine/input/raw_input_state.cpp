@@ -2,6 +2,7 @@
 #include "engine/input/raw_input_state.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -15,7 +16,20 @@ std::size_t Index(E e) {
   return static_cast<std::size_t>(e);
 }
 
+RawInputState::EventFilter& Filter() {
+  static RawInputState::EventFilter filter;
+  return filter;
+}
+
+RawInputState::EventListener& Listener() {
+  static RawInputState::EventListener listener;
+  return listener;
+}
+
 }  // namespace
+
+void RawInputState::SetEventFilter(EventFilter filter) { Filter() = std::move(filter); }
+void RawInputState::SetEventListener(EventListener listener) { Listener() = std::move(listener); }
 
 template <std::size_t N>
 void RawInputState::Buttons<N>::Press(std::size_t i) {
@@ -62,6 +76,12 @@ void RawInputState::BeginFrame() {
 }
 
 void RawInputState::Apply(const InputEvent& e) {
+  if (const EventFilter& filter = Filter(); filter && !filter(*this, e)) return;
+  if (const EventListener& listener = Listener()) listener(*this, e);
+  ApplyEvent(e);
+}
+
+void RawInputState::ApplyEvent(const InputEvent& e) {
   switch (e.type) {
     case InputEvent::Type::KeyDown:
       if (e.code > 0) _keys.Press(static_cast<std::size_t>(e.code));

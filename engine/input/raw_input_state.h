@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/math_types.h"
@@ -33,6 +34,15 @@ class RawInputState {
   static constexpr int MOUSE_TOUCH_ID = 100;
   static constexpr int DEFAULT_SCREEN_WIDTH = 1280;
   static constexpr int DEFAULT_SCREEN_HEIGHT = 720;
+
+  // Process-wide hooks on the events every input state applies, for tools. The filter sees each event
+  // first and drops it by returning false (an overlay that takes some keys); the listener hears each
+  // event that was applied (a recorder). Both get the state the event is for, as it was before the
+  // event. Null removes a hook. Game thread only; neither may push input from inside the call.
+  using EventFilter = std::function<bool(const RawInputState& state, const InputEvent& event)>;
+  using EventListener = std::function<void(const RawInputState& state, const InputEvent& event)>;
+  static void SetEventFilter(EventFilter filter);
+  static void SetEventListener(EventListener listener);
 
   RawInputState();
 
@@ -86,6 +96,7 @@ class RawInputState {
     bool Held(std::size_t i) const { return i < N && (held[i] || down[i]); }
   };
 
+  void ApplyEvent(const InputEvent& event);
   void ApplyTouch(int id, TouchPhase phase, Vector2 position);
   TouchRecord* FindLive(int fingerId);
 

@@ -61,7 +61,6 @@ TEST(CommandLine, WindowOptionsAreReadAndTheLaterOfFullscreenAndWindowedWins) {
   EXPECT_TRUE(o.touchMouse);
   EXPECT_TRUE(o.fullscreen);
   EXPECT_FALSE(o.windowed);
-  EXPECT_TRUE(o.ignored.empty());
 
   GameOptions w = ParseOk({"--fullscreen", "--windowed"});
   EXPECT_FALSE(w.fullscreen);
@@ -69,9 +68,21 @@ TEST(CommandLine, WindowOptionsAreReadAndTheLaterOfFullscreenAndWindowedWins) {
   EXPECT_FALSE(ParseOk({}).screenshotAt.has_value());  // the runner's default applies
 }
 
-TEST(CommandLine, LaterOptionsAreAcceptedAndListedOnce) {
+TEST(CommandLine, RecordReplayAndOverlayOptions) {
+  GameOptions r = ParseOk({"--record", "run.json", "--inspector", "--perf-overlay"});
+  EXPECT_EQ(r.record, "run.json");
+  EXPECT_TRUE(r.inspector);
+  EXPECT_TRUE(r.perfOverlay);
+  EXPECT_FALSE(r.headless);
+
+  GameOptions p = ParseOk({"--replay", "run.json", "--trace", "t.jsonl"});
+  EXPECT_EQ(p.replay, "run.json");
+  EXPECT_TRUE(p.headless);  // a replay never opens a window
+}
+
+TEST(CommandLine, MuteIsAFlagThatMayRepeat) {
   GameOptions o = ParseOk({"--mute", "--autopilot", "--mute"});
-  EXPECT_EQ(o.ignored, (std::vector<std::string>{"--mute"}));
+  EXPECT_TRUE(o.mute);
   EXPECT_TRUE(o.autopilot);
 }
 
@@ -103,6 +114,9 @@ TEST(CommandLine, RefusesBadArguments) {
       {{"--at", "-1"}, "--at"},
       {{"--screenshot="}, "--screenshot"},
       {{"--scene", "a.json", "--level", "1"}, "give one"},
+      {{"--record="}, "--record"},
+      {{"--replay", "r.json", "--script", "s.json"}, "--replay brings its own"},
+      {{"--replay", "r.json", "--level", "2"}, "--replay brings its own"},
   };
   for (const Case& c : cases) {
     GameOptions o;

@@ -45,4 +45,36 @@ TEST(ObjectProbe, DescribesTheObjectThroughTheRegistry) {
   EXPECT_EQ(fields["Component"], nlohmann::ordered_json::parse(R"({"enabled": true})"));
 }
 
+TEST(ObjectProbe, CarriesTheWholeTransformAndTheScreenRectOfUiObjects) {
+  testing_support::EngineFixture fixture;
+  engine::Scene& scene = fixture.NewScene();
+  engine::SceneObject* root = scene.CreateObject("Root");
+  root->GetTransform().LocalScale({2.0f, 2.0f, 2.0f});
+  root->GetTransform().LocalEulerAngles({0.0f, 90.0f, 0.0f});
+  engine::SceneObject* child = scene.CreateObject("Child", root);
+  child->GetTransform().LocalPosition({1.0f, 0.0f, 0.0f});
+  child->GetTransform().LocalEulerAngles({10.0f, 0.0f, 0.0f});
+  child->GetTransform().LocalScale({1.0f, 3.0f, 1.0f});
+  fixture.Start();
+
+  nlohmann::ordered_json probe = game::ObjectProbe::Describe(*child);
+  auto near = [](const nlohmann::ordered_json& got, glm::vec3 want) {
+    ASSERT_TRUE(got.is_array() && got.size() == 3) << got;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i].get<double>(), want[i], 1e-4) << got;
+  };
+  // Turned 90 degrees about y and doubled: local +x lands on world -z, twice as far.
+  near(probe["position"], {0.0f, 0.0f, -2.0f});
+  near(probe["localPosition"], {1.0f, 0.0f, 0.0f});
+  near(probe["rotation"], {10.0f, 90.0f, 0.0f});
+  near(probe["localRotation"], {10.0f, 0.0f, 0.0f});
+  near(probe["scale"], {2.0f, 6.0f, 2.0f});
+  near(probe["localScale"], {1.0f, 3.0f, 1.0f});
+  EXPECT_FALSE(probe.contains("rect"));  // not a UI object
+
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : probe.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"path", "active", "position", "localPosition", "rotation",
+                                            "localRotation", "scale", "localScale", "fields"}));
+}
+
 }  // namespace

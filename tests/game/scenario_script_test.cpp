@@ -33,6 +33,31 @@ TEST(ScenarioScript, LoadsEveryActionForm) {
                               "ok.json", error))
       << error;
   EXPECT_EQ(script.StepCount(), 9u);
+  EXPECT_TRUE(script.FrameTimes().empty());
+  EXPECT_TRUE(script.Recording().is_null());
+}
+
+TEST(ScenarioScript, LoadsTheRawInputAndRecordingFormsAndJoinsTheFrameTimes) {
+  ScenarioScript script;
+  std::string error;
+  ASSERT_TRUE(script.LoadText(R"([
+      {"at": 0, "do": "recording", "version": 1, "seed": 4, "level": 1, "screen": [640, 360], "dt": null,
+       "touchMouse": true, "autopilot": false, "prefs": {"a": 1}},
+      {"at": 0, "do": "frames", "from": 0, "dt": [0.02, 0.01]},
+      {"at": 0, "do": "screen", "width": 640, "height": 360},
+      {"at": 0.01, "do": "mouse", "x": 10, "y": 20},
+      {"at": 0.01, "do": "mouse", "button": "Right", "state": "down"},
+      {"at": 0.02, "do": "touch", "id": 0, "phase": "cancel", "x": 1, "y": 2},
+      {"at": 0.02, "do": "controller-axis", "axis": "RightTrigger", "value": 0.5},
+      {"at": 0.02, "do": "controller-button", "button": "DPadLeft", "state": "tap"},
+      {"at": 0.02, "do": "controller-accel", "x": 0, "y": 0, "z": -1},
+      {"at": 0.02, "do": "probe-input"},
+      {"at": 0.03, "do": "frames", "from": 2, "dt": [0.03]}
+    ])",
+                              "rec.json", error))
+      << error;
+  EXPECT_EQ(script.FrameTimes(), (std::vector<double>{0.02, 0.01, 0.03}));
+  EXPECT_EQ(script.Recording().at("seed"), 4);
 }
 
 TEST(ScenarioScript, RefusesBadStepsNamingTheStep) {
@@ -61,6 +86,26 @@ TEST(ScenarioScript, RefusesBadStepsNamingTheStep) {
       {R"([{"at": 0, "do": "load", "scene": -1}])", "a scene name or an index"},
       {R"([{"at": 0, "do": "load", "scene": 1.5}])", "\"scene\" must be an integer or a string"},
       {R"([{"at": 0, "do": "quit"}, {"at": 1, "do": "load"}])", "step 1: \"load\" needs \"scene\""},
+      {R"([{"at": 0, "do": "mouse", "x": 1}])", "a move {\"x\", \"y\"} or a button"},
+      {R"([{"at": 0, "do": "mouse", "x": 1, "y": 2, "button": "Left", "state": "down"}])", "a move"},
+      {R"([{"at": 0, "do": "mouse", "button": "Fourth", "state": "down"}])", "\"button\" is \"Left\""},
+      {R"([{"at": 0, "do": "mouse", "button": "Left", "state": "tap"}])", "\"state\" is \"down\" or \"up\""},
+      {R"([{"at": 0, "do": "controller-axis", "axis": "LeftZ", "value": 1}])", "\"axis\" is LeftX"},
+      {R"([{"at": 0, "do": "controller-button", "button": "Home", "state": "down"}])",
+       "unknown controller button"},
+      {R"([{"at": 0, "do": "touch", "id": 1, "phase": "hold", "x": 0, "y": 0}])", "\"cancel\""},
+      {R"([{"at": 0, "do": "screen", "width": 0, "height": 10}])", "\"width\" is 1 to 16384"},
+      {R"([{"at": 0, "do": "frames", "from": 0, "dt": []}])", "a list of frame times"},
+      {R"([{"at": 0, "do": "frames", "from": 0, "dt": [0.1, 0]}])", "above 0 and at most 1"},
+      {R"([{"at": 0, "do": "frames", "from": 0, "dt": [0.1]}, {"at": 0, "do": "frames", "from": 2, "dt": [0.1]}])",
+       "step 1: \"from\" is 2, but the frames before it number 1"},
+      {R"([{"at": 0, "do": "recording", "version": 7, "seed": 1}])", "recordings of version 1"},
+      {R"([{"at": 0, "do": "recording", "version": 1, "seed": 1, "level": 1, "scene": "a.json"}])",
+       "not both"},
+      {R"([{"at": 0, "do": "recording", "version": 1, "seed": 1, "screen": [10]}])",
+       "\"screen\" is [width, height]"},
+      {R"([{"at": 0, "do": "recording", "version": 1, "seed": 1}, {"at": 0, "do": "recording", "version": 1, "seed": 1}])",
+       "step 1: a script holds one \"recording\" step"},
   };
   for (const Case& c : cases) {
     ScenarioScript script;

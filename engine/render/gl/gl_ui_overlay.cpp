@@ -2,6 +2,7 @@
 #include "engine/render/gl/gl_ui_overlay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +19,8 @@
 #include "engine/core/transform.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/overlay_painter.h"
+#include "engine/render/gl/overlay_panel.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -71,7 +74,7 @@ Color Tinted(const Graphic& graphic, float alpha) {
 
 }  // namespace
 
-struct GlUiOverlay::Impl {
+struct GlUiOverlay::Impl : OverlayPainter {
   std::string shaderDir;
   GlProgram shape;
   GlProgram text;
@@ -85,6 +88,10 @@ struct GlUiOverlay::Impl {
   std::vector<Atlas> atlases;
   std::vector<Canvas*> order;
   std::vector<AdsSystem::BannerOverlay> banners;
+  std::vector<OverlayPanel*> panels;
+  int drawCalls = 0;
+  int lastDrawCalls = 0;
+  std::uint64_t lastDrawNs = 0;
   int width = 1;
   int height = 1;
   bool warnedFont = false;
@@ -101,9 +108,19 @@ struct GlUiOverlay::Impl {
   }
   const Atlas* FindAtlas(int font, float pixels);
   void DrawText(std::string_view s, const UIRect& r, float pixels, Align horizontal, Align vertical,
-                const Color& c, bool bold);
+                const Color& c, bool bold, bool wrap = true);
   void DrawObject(const SceneObject& object, float scale, Vector2 a, Vector2 b, bool root);
   void DrawAds();
+
+  // OverlayPainter, for the tool panels.
+  void FillRect(const UIRect& r, const Color& c) override { DrawRect(r, c, ImageShape::Rectangle, 0.0f); }
+  void DrawText(std::string_view s, float x, float top, float pixels, const Color& c,
+                float maxWidth) override {
+    // A line box a little taller than the font, so descenders stay inside the cut.
+    const float boxHeight = pixels * 1.3f;
+    DrawText(s, UIRect{x, top - boxHeight, maxWidth, boxHeight}, pixels, Align::Start, Align::Start, c, false,
+             false);
+  }
 };
 
 void GlUiOverlay::Impl::DrawShape(const UIRect& r, const Color& c, ImageShape shapeKind, float radius,
@@ -121,6 +138,7 @@ void GlUiOverlay::Impl::DrawShape(const UIRect& r, const Color& c, ImageShape sh
   glUniform1i(sFillOrigin, origin);
   glUniform1i(sFillClockwise, clockwise ? 1 : 0);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  ++drawCalls;
 }
 
 const Atlas* GlUiOverlay::Impl::FindAtlas(int font, float pixels) {
@@ -169,7 +187,7 @@ const Atlas* GlUiOverlay::Impl::FindAtlas(int font, float pixels) {
 }
 
 void GlUiOverlay::Impl::DrawText(std::string_view s, const UIRect& r, float pixels, Align horizontal,
-                                 Align vertical, const Color& c, bool bold) {
+                                 Align vertical, const Color& c, bool bold, bool wrap) {
   if (s.empty() || c.a <= 0.0f || r.width <= 0.0f || r.height <= 0.0f || pixels <= 0.0f) return;
   const Atlas* atlas = FindAtlas(bold ? 1 : 0, pixels);
   if (!atlas) {
@@ -199,7 +217,7 @@ void GlUiOverlay::Impl::DrawText(std::string_view s, const UIRect& r, float pixe
     while (pos < end) {
       float w = 0.0f;
       std::size_t fit = pos, lastSpace = std::string_view::npos;
-      while (fit < end && (w + advance(s[fit]) <= r.width || fit == pos)) {
+      while (fit < end && (!wrap || w + advance(s[fit]) <= r.width || fit == pos)) {
         if (s[fit] == ' ') lastSpace = fit;
         w += advance(s[fit]);
         ++fit;
@@ -262,6 +280,7 @@ void GlUiOverlay::Impl::DrawText(std::string_view s, const UIRect& r, float pixe
   const int sx = static_cast<int>(std::floor(r.x)), sy = static_cast<int>(std::floor(r.y));
   glScissor(sx, sy, static_cast<int>(std::ceil(r.x + r.width)) - sx, static_cast<int>(std::ceil(r.y + r.height)) - sy);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(glyphVertices.size() / 4));
+  ++drawCalls;
   glDisable(GL_SCISSOR_TEST);
 }
 
@@ -409,8 +428,10 @@ bool GlUiOverlay::Initialize(std::string& error) {
 void GlUiOverlay::DrawOverlay(int width, int height) {
   Impl& m = *_impl;
   if (!m.shape.Valid() || width <= 0 || height <= 0) return;
+  const auto start = std::chrono::steady_clock::now();
   m.width = width;
   m.height = height;
+  m.drawCalls = 0;
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
@@ -426,9 +447,23 @@ void GlUiOverlay::DrawOverlay(int width, int height) {
   }
   for (const Canvas* c : m.order) m.DrawObject(c->Owner(), c->ScaleFactor(), Vector2(1.0f), Vector2(0.0f), true);
   m.DrawAds();
+  for (OverlayPanel* panel : m.panels) panel->Paint(m, width, height);
   glDisable(GL_BLEND);
+  m.lastDrawCalls = m.drawCalls;
+  m.lastDrawNs = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
 int GlUiOverlay::AtlasCount() const { return static_cast<int>(_impl->atlases.size()); }
+
+void GlUiOverlay::AddPanel(OverlayPanel* panel) {
+  if (panel && std::find(_impl->panels.begin(), _impl->panels.end(), panel) == _impl->panels.end())
+    _impl->panels.push_back(panel);
+}
+
+void GlUiOverlay::RemovePanel(OverlayPanel* panel) { std::erase(_impl->panels, panel); }
+
+int GlUiOverlay::LastDrawCalls() const { return _impl->lastDrawCalls; }
+std::uint64_t GlUiOverlay::LastDrawNs() const { return _impl->lastDrawNs; }
 
 }  // namespace engine

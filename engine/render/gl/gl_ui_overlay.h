@@ -1,6 +1,7 @@
 // Draws the UI canvases and the ads overlays over the finished image, with shapes by signed distance and baked-font text.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,9 +10,12 @@
 
 namespace engine {
 
+class OverlayPanel;
+
 // Root canvases go by sortOrder (among equals in the order they were enabled), each drawn depth
 // first (a parent under its children, earlier siblings under later ones); then the ads system's
-// banners, interstitial and rewarded ad. Needs the GL context from Initialize to destruction.
+// banners, interstitial and rewarded ad; then the tool panels. Needs the GL context from Initialize
+// to destruction.
 class GlUiOverlay : public GlOverlay {
  public:
   static constexpr const char* REGULAR_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -31,6 +35,15 @@ class GlUiOverlay : public GlOverlay {
 
   // Glyph atlases baked so far (one per font and pixel size).
   int AtlasCount() const;
+
+  // Tool panels painted over everything, in the order added; they must outlive their place here.
+  void AddPanel(OverlayPanel* panel);
+  void RemovePanel(OverlayPanel* panel);
+
+  // GL draw calls the last DrawOverlay made (shapes and text runs), and the time it took on this
+  // thread in nanoseconds (the GPU's part may come later).
+  int LastDrawCalls() const;
+  std::uint64_t LastDrawNs() const;
 
  private:
   struct Impl;
