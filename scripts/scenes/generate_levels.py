@@ -22,13 +22,13 @@ def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, **kw):
     if children: o["children"] = children
     return o
 
-def ui(name, anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), comps=None, children=None, stretch=False, **kw):
+def ui(name, anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), comps=None, children=None, stretch=False, pivot=(0.5, 0.5), **kw):
     o = {"name": name}
     o.update(kw)
     if stretch:
         o["rect"] = {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "position": [0, 0], "size": [0, 0]}
     else:
-        o["rect"] = {"anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": [0.5, 0.5], "position": list(pos), "size": list(size)}
+        o["rect"] = {"anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot), "position": list(pos), "size": list(size)}
     if comps: o["components"] = comps
     if children: o["children"] = children
     return o
@@ -57,6 +57,9 @@ def button(name, path, text, pos, size, calls, color=(0.12, 0.42, 0.72, 0.92), f
 DECK_TOP = 3.5
 # At the back of the deck (it spans z -194..-146): the full run lets the climb-out clear level 2's ridge.
 START_Z = -190
+# Scenery that can stand between the camera and the aeroplane lives on this layer (named in scenes.json);
+# the camera's obstruction fader looks at it alone, so terrain and triggers never fade.
+OBSTACLES_LAYER = 10
 
 def terrain_objects(level):
     return [
@@ -88,6 +91,8 @@ def airplane():
         {"type": "AirplaneTrails", "trailsContainer": "/Airplane/Trails"},
         {"type": "ObjectResetter"},
         {"type": "SimplePropellerAnimator", "propellerModel": "/Airplane/Propeller", "maxRpm": 2000, "rotateAroundX": False},
+        # Kept in view: scenery between the camera and the aeroplane fades out of the way.
+        {"type": "FadeToMe"},
     ], children=[
         obj("Propeller", pos=[0, 0.02, 1.72], rot=[90, 0, 0], comps=[{"type": "MeshRenderer", "mesh": "mesh:propeller"}]),
         obj("Trails", children=[
@@ -100,7 +105,9 @@ def airplane():
 def camera_rig():
     return obj("CameraRig", pos=[0, DECK_TOP + 0.97, START_Z], comps=[
         {"type": "FollowCameraRig", "target": "/Airplane", "turnSpeed": 0, "moveSpeed": 3}], children=[
-        obj("Pivot", pos=[-7, 2.2, 9], rot=[0, 150, 0], children=[
+        # The level start only slides the pivot back to its chase position, never turns it: a pivot turned
+        # for the menu view would keep the camera looking away from the aeroplane in flight.
+        obj("Pivot", pos=[-6.5, 3, -13], children=[
             obj("MainCamera", tag="MainCamera", rot=[8, 0, 0], comps=[
                 {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 2500},
                 {"type": "AudioListener"},
@@ -109,22 +116,46 @@ def camera_rig():
                 {"type": "FilmNoise", "enabled": False},
                 {"type": "RGBSplitEffect"},
                 {"type": "FOVController"},
-                {"type": "SaturationController"}])])])
+                {"type": "SaturationController"},
+                {"type": "ViewObstructionFader", "obstructionLayers": 1 << OBSTACLES_LAYER, "fadedAlpha": 0.3},
+                # A free scenery camera for looking round a level; off in play (enable it from a script).
+                {"type": "CameraController", "enabled": False, "speed": 25, "xSensitivity": 2, "ySensitivity": 2}])])])
 
-def level_object(fuel_rate):
+def level_object(fuel_rate, free_revive=False):
+    if free_revive:
+        # Revives skip the ad here; the provider that never answers stays as the one to show, should the bypass go.
+        ads = [{"type": "DefaultAdsProvider"},
+               {"type": "RevivePermissionProvider", "bypassAdsProvider": True, "adsProvider": "/Level#DefaultAdsProvider"}]
+    else:
+        ads = [{"type": "OfflineRewardedAdsProvider"},
+               {"type": "RevivePermissionProvider", "adsProvider": "/Level#OfflineRewardedAdsProvider"}]
     return obj("Level", comps=[
         {"type": "UIEventsPublisher"},
         {"type": "StartLevelController", "cameraPivotFinalPosition": [0, 4.5, -14]},
         {"type": "PauseController", "enabled": False, "pausePanelObject": "/Canvas/PausePanel"},
+        # hundredths of a tank per second: 1.0 empties a full tank in 100 s of flight
         {"type": "FuelController", "consumptionRate": fuel_rate},
-        {"type": "OfflineRewardedAdsProvider"},
-        {"type": "RevivePermissionProvider", "adsProvider": "/Level#OfflineRewardedAdsProvider"},
+    ] + ads + [
         {"type": "LevelFailController", "levelFailMenu": "/Canvas/FailMenu#UIGroup"},
         {"type": "GameProgressTracker"},
-        {"type": "LevelCompleteController"},
+        # Clearing the highest level reached unlocks and opens the next; a replay starts the level again.
+        {"type": "LevelAdvanceController", "onLevelCleared": [{"target": "/Level#test", "call": "LevelClear"}]},
+        {"type": "test"},
+        # The pause button and the touch controls come once the aeroplane is off the deck.
+        {"type": "ActivateOnTakeOff", "delay": 0.5, "objectsToActivate": ["/Canvas/PauseButton", "/Canvas/TouchControls"]},
+        {"type": "TiltCalibration", "calibrationTarget": "/MobileInput/Tilt#TiltInput", "calibrationPopup": "/Canvas/CalibrationPopup"},
         {"type": "MusicController", "menu": "/Music/Menu#AudioSource", "gameplay": "/Music/Gameplay#AudioSource"},
         {"type": "SfxController", "audioSource": "/SoundFX#AudioSource", "lowFuelSound": "clip:low_fuel",
          "levelFailSound": "clip:level_fail", "userRevivedSound": "clip:revive"}])
+
+def mobile_input():
+    """Tilt steering and the touch joystick both write "Roll". The joystick takes both its axis names
+    away whenever it is switched off, so the tilt input must be switched on after it: the first
+    activator handles the joystick, the second (attached later, so told later) the tilt input."""
+    return obj("MobileInput", comps=[
+        {"type": "MobileInputUIActivator", "tiltUIElements": ["/Canvas/TouchControls/Joystick"], "touchUIElements": []},
+        {"type": "MobileInputUIActivator", "tiltUIElements": [], "touchUIElements": ["/MobileInput/Tilt"]}], children=[
+        obj("Tilt", comps=[{"type": "TiltInput", "axisName": "Roll", "tiltAroundAxis": "ForwardAxis", "fullTiltAngle": 35}])])
 
 def audio_objects():
     return [
@@ -135,11 +166,13 @@ def audio_objects():
     ]
 
 def sphere(name, parent, pos, scale=7):
+    # ViewObstructionNotifier: the camera's fader keeps each sphere in view while it is there to be taken
     p = f"{parent}/{name}"
     return obj(name, pos=pos, scale=[scale] * 3, comps=[
         {"type": "SphereCollider", "isTrigger": True, "radius": 0.5},
         {"type": "PickupSphere", "sphere": f"{p}/Body", "ring1": f"{p}/Ring1", "ring2": f"{p}/Ring2", "maxScale": scale * 1.6, "growthSpeed": 0.15},
-        {"type": "AudioSource", "clip": "clip:pickup", "playOnCreate": False}], children=[
+        {"type": "AudioSource", "clip": "clip:pickup", "playOnCreate": False},
+        {"type": "ViewObstructionNotifier"}], children=[
         obj("Body", comps=[{"type": "MeshRenderer", "mesh": "mesh:pickup_sphere", "material": "material:pickup_glow"}]),
         obj("Ring1", comps=[{"type": "MeshRenderer", "mesh": "mesh:pickup_ring", "material": "material:pickup_ring_glow"}]),
         obj("Ring2", rot=[90, 0, 0], comps=[{"type": "MeshRenderer", "mesh": "mesh:pickup_ring_inner", "material": "material:pickup_ring_glow"}])])
@@ -160,6 +193,34 @@ def bounds():
         obj("BoundsMain", tag="LevelBounds", layer="Bounds", pos=[0, 100, 0], comps=[{"type": "BoxCollider", "isTrigger": True, "size": [760, 240, 760]}]),
         obj("BoundsRunway", tag="LevelBounds", layer="Bounds", pos=[0, 20, -170], comps=[{"type": "BoxCollider", "isTrigger": True, "size": [120, 60, 200]}])])
 
+OBSTACLES = "Obstacles"
+LANTERN_HOOK = [0.72, 2.62, 0]  # where the post's arm holds the lantern (the post model's hook)
+
+def lantern_post(name, pos, ry, flicker):
+    return obj(name, pos=pos, rot=[0, ry, 0], comps=[
+        {"type": "MeshRenderer", "mesh": "mesh:lantern_post"},
+        {"type": "CapsuleCollider", "center": [0, 1.4, 0], "radius": 0.15, "height": 2.8}], children=[
+        obj("Lantern", pos=LANTERN_HOOK, comps=[
+            {"type": "MeshRenderer", "mesh": "mesh:lantern", "material": "material:lantern_glow"},
+            # swings a little on its string and turns slowly
+            {"type": "Rotation", "rotSpeedX": 1.0, "rotLengthX": 6, "rotSpeedY": 4, "rotSpeedZ": 0.8, "rotLengthZ": 9}], children=[
+            obj("Light", pos=[0, -0.55, 0], comps=[
+                {"type": "Light", "lightType": "Point", "color": [1, 0.62, 0.3, 1], "intensity": 1.6, "range": 8},
+                {"type": "FlickeringLight", "minWaitTime": flicker[0], "maxWaitTime": flicker[1]}])])])
+
+def festival(ground):
+    """The hamlet's festival square beside the runway: four lantern posts round it, bells rung at random."""
+    cx, cz = -31, -168
+    cy = ground(cx, cz) + 1.5
+    posts = []
+    for n, dx, dz, ry, f in [("Post1", 5, 7, 180, (0.1, 2.5)), ("Post2", 5, -7, 180, (0.3, 4)),
+                             ("Post3", -5, 7, 0, (0.05, 1.2)), ("Post4", -5, -7, 0, (0.2, 3))]:
+        # positions are the square's own: the ground under each post, less the square's height
+        posts.append(lantern_post(n, [dx, ground(cx + dx, cz + dz) - 0.05 - cy, dz], ry, f))
+    return obj("FestivalSquare", pos=[cx, cy, cz], comps=[
+        {"type": "AudioSource", "playOnCreate": False, "spatialBlend": 1, "volume": 0.6},
+        {"type": "MatsuriSoundController", "MatsuriSounds": [f"clip:bell_{i}" for i in range(4)]}], children=posts)
+
 def scenery(level, seed_off=0):
     out = []
     def ground(x, z): return heights(level, [(x, z)])[0]
@@ -167,13 +228,17 @@ def scenery(level, seed_off=0):
     houses = [(-40, -150, 20), (-48, -185, 80), (38, -196, -15), (44, -140, 200)]
     hs = []
     for i, (x, z, r) in enumerate(houses):
-        hs.append(obj(f"House{i+1}", pos=[x, ground(x, z) - 0.1, z], rot=[0, r, 0], comps=[
+        hs.append(obj(f"House{i+1}", layer=OBSTACLES, pos=[x, ground(x, z) - 0.1, z], rot=[0, r, 0], comps=[
             {"type": "MeshRenderer", "mesh": "mesh:house"},
             {"type": "BoxCollider", "center": [0, 2.4, 0], "size": [4.7, 4.8, 5.6]}]))
     out.append(obj("Houses", children=hs))
+    out.append(festival(ground))
     wm = []
-    for i, (x, z, mover) in enumerate([(-70, -120, "ObjectRotation"), (60, -110, "RotateProp")]):
-        comp = {"type": "ObjectRotation", "Y": 45} if mover == "ObjectRotation" else {"type": "RotateProp", "rotateAng": 1.5}
+    # each windmill's sails turn by another of the ambient movers
+    movers = {"ObjectRotation": {"type": "ObjectRotation", "Y": 45}, "RotateProp": {"type": "RotateProp", "rotateAng": 1.5},
+              "Rotate": {"type": "Rotate", "speed": 60}}
+    for i, (x, z, mover) in enumerate([(-70, -120, "ObjectRotation"), (60, -110, "RotateProp"), (-85, -150, "Rotate")]):
+        comp = movers[mover]
         wm.append(obj(f"Windmill{i+1}", pos=[x, ground(x, z) - 0.2, z], rot=[0, 160 if x < 0 else 200, 0], comps=[
             {"type": "MeshRenderer", "mesh": "mesh:windmill"},
             {"type": "CapsuleCollider", "center": [0, 5.45, 0], "radius": 2.36, "height": 10.9}], children=[
@@ -181,6 +246,8 @@ def scenery(level, seed_off=0):
                 {"type": "MeshRenderer", "mesh": "mesh:windmill_sails"},
                 {"type": "BoxCollider", "center": [0, 0.22, 0], "size": [9.4, 0.45, 9.4]}, comp])]))
     out.append(obj("Windmills", children=wm))
+    # The wind follows the water's flow (the water sets the direction it is rendered with).
+    out.append(obj("Wind", pos=[0, 20, -120], comps=[{"type": "WindZoneRot"}]))
     trees = []
     import random
     rnd = random.Random(10 + level)
@@ -194,7 +261,7 @@ def scenery(level, seed_off=0):
         col = {"type": "CapsuleCollider", "center": [0, 2.5, 0], "radius": 1.3, "height": 5} if kind == "tree_pine" else \
               {"type": "CapsuleCollider", "center": [0, 2.25, 0], "radius": 1.55, "height": 4.5}
         s = round(rnd.uniform(0.9, 1.5), 2)
-        trees.append(obj(f"Tree{n+1}", pos=[x, h - 0.2, z], rot=[0, round(rnd.uniform(0, 360)), 0], scale=[s, s, s],
+        trees.append(obj(f"Tree{n+1}", layer=OBSTACLES, pos=[x, h - 0.2, z], rot=[0, round(rnd.uniform(0, 360)), 0], scale=[s, s, s],
                          comps=[{"type": "MeshRenderer", "mesh": f"mesh:{kind}"}, col]))
         n += 1
     out.append(obj("Trees", children=trees))
@@ -206,13 +273,123 @@ def scenery(level, seed_off=0):
         h = ground(x, z)
         if h < -1: continue
         s = round(rnd.uniform(1.5, 4), 2)
-        rocks.append(obj(f"Rock{n+1}", pos=[x, h + 0.3 * s, z], rot=[0, round(rnd.uniform(0, 360)), 0], scale=[s, s, s],
-                         comps=[{"type": "MeshRenderer", "mesh": f"mesh:rock_{n % 4}"}, {"type": "SphereCollider", "radius": 0.9}]))
+        # the first rock shape is collided with as drawn; the others are round enough for a sphere
+        col = {"type": "MeshCollider", "mesh": "mesh:rock_0"} if n % 4 == 0 else {"type": "SphereCollider", "radius": 0.9}
+        rocks.append(obj(f"Rock{n+1}", layer=OBSTACLES, pos=[x, h + 0.3 * s, z], rot=[0, round(rnd.uniform(0, 360)), 0], scale=[s, s, s],
+                         comps=[{"type": "MeshRenderer", "mesh": f"mesh:rock_{n % 4}"}, col]))
         n += 1
     out.append(obj("Rocks", children=rocks))
     return out
 
-def canvas(gauge="circle"):
+def fuel_gauge(kind):
+    """The HUD's fuel gauge: "circle" empties by fill, "dial" sweeps a needle over a half disc,
+    "rect" is a bar driven by a slider. Each fades in at take-off from its own UI group."""
+    G = "/Canvas/Hud/FuelGauge"
+    full, low = [0.3, 0.85, 0.35, 0.95], [0.9, 0.22, 0.15, 0.9]
+    if kind == "circle":
+        return ui("FuelGauge", anchor=(0, 1), pos=(90, -90), size=(120, 120), comps=[
+            {"type": "UIGroup"},
+            {"type": "FuelProgressBarCircle", "barFuelFull": f"{G}/BarFull#Image", "barFuelLow": f"{G}/BarLow#Image"}], children=[
+            ui("BarLow", stretch=True, comps=[{"type": "Image", "shape": "Circle", "color": low, "raycastTarget": False}]),
+            ui("BarFull", stretch=True, comps=[{"type": "Image", "shape": "Circle", "color": full, "raycastTarget": False}]),
+            label("FUEL", None, 26, (1, 1, 1, 1))])
+    if kind == "dial":
+        # Half discs filled clockwise from the left edge: the upper half, with the needle upright at half a tank.
+        half = {"shape": "Circle", "fillMethod": "Radial360", "fillOrigin": 3, "fillClockwise": True, "fillAmount": 0.5, "raycastTarget": False}
+        return ui("FuelGauge", anchor=(0, 1), pos=(110, -110), size=(170, 170), comps=[
+            {"type": "UIGroup"},
+            {"type": "FuelProgressBarDial", "barFuelFull": f"{G}/BarFull#Image", "barFuelLow": f"{G}/BarLow#Image",
+             "dialHand": f"{G}/Needle#Image"}], children=[
+            ui("BarLow", stretch=True, comps=[dict(half, type="Image", color=low)]),
+            ui("BarFull", stretch=True, comps=[dict(half, type="Image", color=full)]),
+            ui("Needle", pos=(0, 0), size=(6, 74), pivot=(0.5, 0), comps=[{"type": "Image", "color": [1, 1, 1, 0.95], "raycastTarget": False}]),
+            ui("Hub", size=(18, 18), comps=[{"type": "Image", "shape": "Circle", "color": [0.05, 0.1, 0.2, 0.95], "raycastTarget": False}]),
+            ui("Label", pos=(0, -26), size=(120, 34), comps=[{"type": "Text", "text": "FUEL", "fontSize": 24, "raycastTarget": False}])])
+    # The slider's fill is the full-tank bar; the gauge copies its extent to the low-tank bar under it.
+    return ui("FuelGauge", anchor=(0, 1), pos=(175, -55), size=(290, 38), comps=[
+        {"type": "UIGroup"},
+        {"type": "Slider", "interactable": False, "fillRect": f"{G}/BarFull#RectTransform", "value": 1,
+         "onValueChanged": [{"target": f"{G}#FuelProgressBarRect", "call": "HandleSliderValueChanged"}]},
+        {"type": "FuelProgressBarRect", "barFuelFull": f"{G}/BarFull#Image", "barFuelLow": f"{G}/BarLow#Image"}], children=[
+        ui("Frame", stretch=True, comps=[{"type": "Image", "shape": "RoundedRectangle", "color": [0.05, 0.1, 0.2, 0.6], "raycastTarget": False}]),
+        ui("BarLow", stretch=True, comps=[{"type": "Image", "shape": "RoundedRectangle", "color": low, "raycastTarget": False}]),
+        ui("BarFull", stretch=True, comps=[{"type": "Image", "shape": "RoundedRectangle", "color": full, "raycastTarget": False}]),
+        label("FUEL", None, 24, (1, 1, 1, 1))])
+
+def toggle(name, panel, text, y, group, calls, sound=True):
+    """A settings toggle: a wide rounded plate with its label, switched by a tap."""
+    full = f"{panel}/{name}"
+    changed = [dict(c) for c in calls]
+    if sound: changed.append({"target": f"{full}#ButtonSound", "call": "PlaySound"})
+    comps = [{"type": "Image", "color": [0.12, 0.42, 0.72, 0.92], "shape": "RoundedRectangle"},
+             {"type": "Toggle", "onValueChanged": changed}]
+    if group: comps[1]["group"] = group
+    if sound: comps.append({"type": "ButtonSound", "sound": "clip:click"})
+    return ui(name, pos=(0, y), size=(440, 62), comps=comps, children=[label(text, None, 26)])
+
+def controls_menu():
+    """The controls settings menu, reached from the main menu and the pause panel; both panels show side by side."""
+    CM = "/Canvas/ControlsMenu"
+    DP, PP = f"{CM}/DesktopPanel", f"{CM}/PhonePanel"
+    S = f"{CM}#ControlsSetting"
+    def panel(name, x, title, children, comps=()):
+        return ui(name, pos=(x, 10), size=(500, 440), comps=[
+            {"type": "Image", "color": [0.04, 0.1, 0.2, 0.7], "shape": "RoundedRectangle", "raycastTarget": False},
+            {"type": "ToggleGroup"}] + list(comps), children=[
+            ui("Header", pos=(0, 180), size=(460, 50), comps=[{"type": "Text", "text": title, "fontSize": 30,
+                                                             "color": [1, 0.93, 0.75, 1], "raycastTarget": False}])] + children)
+    desktop = panel("DesktopPanel", -270, "KEYBOARD AND MOUSE", [
+        toggle("Classic", DP, "CLASSIC: keys roll and pitch", 100, f"{DP}#ToggleGroup", [{"target": S, "call": "OnRollEnabledChanged"}]),
+        toggle("Mouse", DP, "MOUSE: the mouse pitches", 25, f"{DP}#ToggleGroup", [{"target": S, "call": "OnMouseEnabledChanged"}]),
+        # Casual and touch act through the others of their group switching off.
+        toggle("Casual", DP, "CASUAL: no roll", -50, f"{DP}#ToggleGroup", []),
+        toggle("InversePitch", DP, "INVERT PITCH", -160, None, [{"target": S, "call": "OnInversePitchChanged"}])])
+    # Mobile content, switched on by its input mode when the menu first opens.
+    phone_children = [
+        toggle("Touch", PP, "TOUCH JOYSTICK", 100, f"{PP}#ToggleGroup", []),
+        toggle("Tilt", PP, "TILT THE DEVICE", 25, f"{PP}#ToggleGroup", [{"target": S, "call": "OnTiltEnabledChanged"}]),
+        toggle("InversePitch", PP, "INVERT PITCH", -160, None, [{"target": S, "call": "OnInversePitchChanged"}])]
+    for c in phone_children: c["active"] = False
+    phone = panel("PhonePanel", 270, "PHONE", phone_children,
+                  comps=[{"type": "MobileInputDependentContent", "_inputMode": "MobileInput", "_childrenOfThisObject": True}])
+    back = button("Back", CM, "BACK", (0, -285), (300, 70), [{"target": f"{CM}/Back#BackButton", "call": "Activate"}],
+                  color=(0.95, 0.55, 0.15, 0.95), extra=[
+                      {"type": "CrossFadeUIGroups", "fromGroup": f"{CM}#UIGroup", "toGroup": "/Canvas/MainMenu#UIGroup", "speed": 2},
+                      {"type": "BackButton", "mainMenu": "/Canvas/MainMenu#UIGroup", "pauseMenu": "/Canvas/PausePanel#UIGroup"}])
+    return ui("ControlsMenu", stretch=True, active=False, comps=[
+        {"type": "UIGroup", "alpha": 0},
+        {"type": "Image", "color": [0.02, 0.05, 0.1, 0.75]},
+        {"type": "ControlsSetting", "classicControls": f"{DP}/Classic#Toggle", "mouseControls": f"{DP}/Mouse#Toggle",
+         "casualControls": f"{DP}/Casual#Toggle", "inversePitchStandalone": f"{DP}/InversePitch#Toggle",
+         "touchControls": f"{PP}/Touch#Toggle", "tiltControls": f"{PP}/Tilt#Toggle", "inversePitchMobile": f"{PP}/InversePitch#Toggle"},
+        {"type": "PlatformDependentActivator", "standalone": DP, "mobile": PP}], children=[
+        ui("Title", pos=(0, 290), size=(600, 80), comps=[{"type": "Text", "text": "CONTROLS", "fontSize": 60, "raycastTarget": False}]),
+        desktop, phone, back])
+
+def touch_controls():
+    """What a phone player touches: the joystick's area is invisible and its base and handle appear only
+    under a finger (or the mouse). Shown after take-off, while tilt steering is off."""
+    J = "/Canvas/TouchControls/Joystick"
+    return ui("TouchControls", stretch=True, active=False, children=[
+        ui("Joystick", anchor=(0, 0), pos=(300, 230), size=(560, 420), comps=[
+            {"type": "Image", "color": [1, 1, 1, 0]},
+            # Dragging up pushes the stick forward: nose down, as W and the game controller's stick do.
+            {"type": "AirplaneTouchControl", "horizontalAxisName": "Roll", "verticalAxisName": "Pitch", "Ysensitivity": -1,
+             "maxHandleDistance": 70, "baseImage": f"{J}/Base#Image", "handleImage": f"{J}/Base/Handle#Image"}], children=[
+            ui("Base", size=(170, 170), comps=[{"type": "Image", "shape": "Circle", "color": [1, 1, 1, 0.22], "enabled": False, "raycastTarget": False}], children=[
+                # A child of the base, so its position is measured from the base's centre.
+                ui("Handle", size=(76, 76), comps=[{"type": "Image", "shape": "Circle", "color": [1, 1, 1, 0.6], "enabled": False, "raycastTarget": False}])])]),
+    ])
+
+def calibration_popup():
+    # Small and out of the way: it also shows on a desktop while tilt steering is on (the first-run setting).
+    return ui("CalibrationPopup", anchor=(0.5, 1), pos=(0, -55), size=(520, 46), active=False, comps=[
+        {"type": "Image", "color": [0.04, 0.1, 0.2, 0.7], "shape": "RoundedRectangle", "raycastTarget": False}], children=[
+        ui("Label", stretch=True, comps=[
+            {"type": "Text", "text": "hold the device as you like to fly: calibrating tilt", "fontSize": 22, "raycastTarget": False},
+            {"type": "FlickeringTEXT"}])])
+
+def canvas(gauge="circle", free_revive=False):
     C = "/Canvas"
     MM = f"{C}/MainMenu"
     menu = ui("MainMenu", stretch=True, comps=[
@@ -220,57 +397,73 @@ def canvas(gauge="circle"):
         {"type": "MenuFadeInController", "mainMenu": MM, "playButton": f"{MM}/Play#UIGroup", "controlsButton": f"{MM}/Controls#UIGroup",
          "gameLogoImage": f"{MM}/Logo#Image", "instructionsImage": f"{MM}/Instructions#Image"},
         {"type": "MenuFadeOutController", "playButton": f"{MM}/Play#UIGroup", "controlsButton": f"{MM}/Controls#UIGroup",
-         "gameLogoImage": f"{MM}/Logo#Image", "instructionsImage": f"{MM}/Instructions#Image"}], children=[
+         "gameLogoImage": f"{MM}/Logo#Image", "instructionsImage": f"{MM}/Instructions#Image"},
+        # The hint under the instructions pulses gently while the menu waits.
+        {"type": "AlphaFlashingText", "textList": [{"text": f"{MM}/Instructions/Hint#Text", "minAlpha": 0.35, "maxAlpha": 1.0, "timerAlpha": 1.2}]}], children=[
         ui("Logo", pos=(0, 190), size=(640, 170), comps=[{"type": "Image", "color": [0.04, 0.1, 0.2, 0.55], "shape": "RoundedRectangle", "raycastTarget": False}],
            children=[label("ZEPHRA", None, 120, (1, 0.93, 0.75, 1))]),
+        # Return (or the game controller's A) presses play as well.
         button("Play", MM, "PLAY", (0, -20), (300, 90), [{"target": "/Level#UIEventsPublisher", "call": "PublishPlay"}],
-               color=(0.95, 0.55, 0.15, 0.95), font=44, group=True),
-        button("Controls", MM, "CONTROLS", (0, -125), (300, 64), [], group=True, font=28),
-        ui("Instructions", pos=(0, -245), size=(760, 90), comps=[{"type": "Image", "color": [0.04, 0.1, 0.2, 0.5], "shape": "RoundedRectangle", "raycastTarget": False}],
-           children=[label("Fly through every glowing sphere before the fuel runs out.\nArrows or WASD steer, Q/E yaw, Space brakes, Esc pauses.", None, 24)]),
+               color=(0.95, 0.55, 0.15, 0.95), font=44, group=True, extra=[{"type": "KeyButton", "keys": ["Return"], "axis": ["Submit"]}]),
+        button("Controls", MM, "CONTROLS", (0, -125), (300, 64), [{"target": f"{C}/Fades/MenuToControls#CrossFadeUIGroups", "call": "Activate"}],
+               group=True, font=28),
+        ui("Instructions", pos=(0, -250), size=(800, 110), comps=[{"type": "Image", "color": [0.04, 0.1, 0.2, 0.5], "shape": "RoundedRectangle", "raycastTarget": False}],
+           children=[
+               ui("Text", anchor=(0.5, 1), pos=(0, -34), size=(780, 60), comps=[{"type": "Text", "text":
+                   "Fly through every glowing sphere before the fuel runs out.\nArrows or WASD steer, Q/E yaw, Space brakes, Esc pauses.", "fontSize": 24, "raycastTarget": False}]),
+               ui("Hint", anchor=(0.5, 0), pos=(0, 20), size=(780, 30), comps=[{"type": "Text", "text": "press PLAY or Return to take off", "fontSize": 22,
+                                                                               "color": [1, 0.93, 0.75, 1], "raycastTarget": False}])]),
     ])
     hud = ui("Hud", stretch=True, children=[
-        ui("FuelGauge", anchor=(0, 1), pos=(90, -90), size=(120, 120), comps=[
-            {"type": "UIGroup"},
-            {"type": "FuelProgressBarCircle", "barFuelFull": f"{C}/Hud/FuelGauge/BarFull#Image", "barFuelLow": f"{C}/Hud/FuelGauge/BarLow#Image"}], children=[
-            ui("BarLow", stretch=True, comps=[{"type": "Image", "shape": "Circle", "color": [0.9, 0.22, 0.15, 0.9], "raycastTarget": False}]),
-            ui("BarFull", stretch=True, comps=[{"type": "Image", "shape": "Circle", "color": [0.3, 0.85, 0.35, 0.95], "raycastTarget": False}]),
-            label("FUEL", None, 26, (1, 1, 1, 1))]),
-        ui("PickupIcon", anchor=(1, 1), pos=(-275, -60), size=(48, 48), comps=[{"type": "Image", "shape": "Circle", "color": [0.4, 0.95, 1, 1], "raycastTarget": False}]),
-        # the tracker writes bare numbers into both counters, so the slash is a Text of its own
-        ui("PickupsCurrent", anchor=(1, 1), pos=(-215, -60), size=(60, 48), comps=[{"type": "Text", "text": "0", "fontSize": 40, "alignment": "MiddleRight", "raycastTarget": False}]),
-        ui("PickupsSeparator", anchor=(1, 1), pos=(-170, -60), size=(30, 48), comps=[{"type": "Text", "text": "/", "fontSize": 40, "alignment": "MiddleCenter", "raycastTarget": False}]),
-        ui("PickupsTotal", anchor=(1, 1), pos=(-125, -60), size=(60, 48), comps=[{"type": "Text", "text": "0", "fontSize": 40, "alignment": "MiddleLeft", "raycastTarget": False}]),
+        fuel_gauge(gauge),
+        # The sphere icon stands between the two counts ("3 (o) 10"): the tracker writes bare numbers and
+        # shows the counts only from the first sphere on, so a slash of its own would hang there alone.
+        # The icon itself fades in with play.
+        ui("PickupsCurrent", anchor=(1, 1), pos=(-225, -60), size=(70, 48), comps=[
+            {"type": "Text", "text": "0", "fontSize": 40, "alignment": "MiddleRight", "raycastTarget": False, "enabled": False}]),
+        ui("PickupIcon", anchor=(1, 1), pos=(-168, -60), size=(34, 34), comps=[
+            {"type": "Image", "shape": "Circle", "color": [0.4, 0.95, 1, 1], "raycastTarget": False, "enabled": False},
+            {"type": "FadeInOnStart", "duration": 1.5}]),
+        ui("PickupsTotal", anchor=(1, 1), pos=(-111, -60), size=(70, 48), comps=[
+            {"type": "Text", "text": "0", "fontSize": 40, "alignment": "MiddleLeft", "raycastTarget": False, "enabled": False}]),
     ])
-    pause_btn = ui("PauseButton", anchor=(1, 1), pos=(-60, -60), size=(72, 72), comps=[
+    # Shown from take-off on (see ActivateOnTakeOff on /Level); before that Esc pauses.
+    pause_btn = ui("PauseButton", anchor=(1, 1), pos=(-60, -60), size=(72, 72), active=False, comps=[
         {"type": "Image", "shape": "Circle", "color": [0.05, 0.1, 0.2, 0.6]},
         {"type": "Button", "onClick": [{"target": f"{C}/PauseButton#PauseButton", "call": "OnClick"},
                                        {"target": f"{C}/PauseButton#ButtonSound", "call": "PlaySound"}]},
         {"type": "ButtonSound", "sound": "clip:click"},
-        {"type": "PauseButton"},
-        {"type": "KeyButton", "keys": ["Escape"]}], children=[label("II", None, 34)])
+        {"type": "PauseButton"}], children=[label("II", None, 34)])
     PP = f"{C}/PausePanel"
     pause = ui("PausePanel", stretch=True, active=False, comps=[{"type": "UIGroup"}, {"type": "Image", "color": [0.02, 0.05, 0.1, 0.6]}], children=[
-        ui("Title", pos=(0, 230), size=(600, 90), comps=[{"type": "Text", "text": "PAUSED", "fontSize": 72, "raycastTarget": False}]),
-        button("Resume", PP, "RESUME", (0, 110), (320, 74), [{"target": "#PauseController", "call": "Unpause"}], color=(0.95, 0.55, 0.15, 0.95)),
-        button("Restart", PP, "RESTART", (0, 20), (320, 74), [{"target": f"{PP}/Restart#RestartLevelButton", "call": "Restart"}],
+        ui("Title", pos=(0, 250), size=(600, 90), comps=[{"type": "Text", "text": "PAUSED", "fontSize": 72, "raycastTarget": False}]),
+        button("Resume", PP, "RESUME", (0, 140), (320, 70), [{"target": "#PauseController", "call": "Unpause"}], color=(0.95, 0.55, 0.15, 0.95)),
+        button("Restart", PP, "RESTART", (0, 55), (320, 70), [{"target": f"{PP}/Restart#RestartLevelButton", "call": "Restart"}],
                extra=[{"type": "RestartLevelButton"}]),
-        button("SoundOff", PP, "SOUND OFF", (-85, -70), (150, 64), [{"target": f"{PP}/SoundOff#SoundButton", "call": "TurnOff"}], font=24,
+        button("Controls", PP, "CONTROLS", (0, -30), (320, 70), [{"target": f"{C}/Fades/PauseToControls#CrossFadeUIGroups", "call": "Activate"}]),
+        button("SoundOff", PP, "SOUND OFF", (-85, -115), (150, 64), [{"target": f"{PP}/SoundOff#SoundButton", "call": "TurnOff"}], font=24,
                extra=[{"type": "SoundButton"}]),
-        button("SoundOn", PP, "SOUND ON", (85, -70), (150, 64), [{"target": f"{PP}/SoundOn#SoundButton", "call": "TurnOn"}], font=24,
+        button("SoundOn", PP, "SOUND ON", (85, -115), (150, 64), [{"target": f"{PP}/SoundOn#SoundButton", "call": "TurnOn"}], font=24,
                extra=[{"type": "SoundButton"}]),
-        button("Exit", PP, "EXIT", (0, -160), (320, 74), [{"target": f"{PP}/Exit#ExitButton", "call": "Activate"}],
+        button("Exit", PP, "EXIT", (0, -200), (320, 70), [{"target": f"{PP}/Exit#ExitButton", "call": "Activate"}],
                color=(0.55, 0.15, 0.15, 0.92), extra=[{"type": "ExitButton"}]),
     ])
     FM = f"{C}/FailMenu"
     fail = ui("FailMenu", stretch=True, active=False, comps=[{"type": "UIGroup", "alpha": 0}, {"type": "Image", "color": [0.1, 0.02, 0.02, 0.55]}], children=[
         ui("Title", pos=(0, 180), size=(700, 100), comps=[{"type": "Text", "text": "OUT OF FUEL", "fontSize": 72, "raycastTarget": False}]),
-        button("Revive", FM, "REVIVE  (watch an ad)", (0, 40), (420, 84), [{"target": "/Level#RevivePermissionProvider", "call": "RequestRevive"}],
+        button("Revive", FM, "REVIVE" if free_revive else "REVIVE  (watch an ad)", (0, 40), (420, 84), [{"target": "/Level#RevivePermissionProvider", "call": "RequestRevive"}],
                color=(0.2, 0.7, 0.35, 0.95), font=30),
         button("Restart", FM, "RESTART", (0, -70), (320, 74), [{"target": f"{FM}/Restart#RestartLevelButton", "call": "Restart"}],
                extra=[{"type": "RestartLevelButton"}]),
     ])
-    return ui("Canvas", stretch=True, comps=[{"type": "Canvas"}], children=[hud, pause_btn, menu, pause, fail])
+    # Hosts of the two cross-fades into the settings: they stay active while the menus they fade come and go.
+    fades = ui("Fades", stretch=True, comps=[{"type": "Fader"}], children=[
+        ui("MenuToControls", stretch=True, comps=[{"type": "CrossFadeUIGroups", "fromGroup": f"{MM}#UIGroup", "toGroup": f"{C}/ControlsMenu#UIGroup", "speed": 2}]),
+        ui("PauseToControls", stretch=True, comps=[{"type": "CrossFadeUIGroups", "fromGroup": f"{PP}#UIGroup", "toGroup": f"{C}/ControlsMenu#UIGroup", "speed": 2}])])
+    # Drawn (and hit) in this order: the invisible joystick area lies under everything else.
+    return ui("Canvas", stretch=True, comps=[{"type": "Canvas"}], children=[
+        touch_controls(), hud, calibration_popup(), pause_btn, menu, pause, fail, controls_menu(), fades])
+
 
 ROUTE1 = [(0, 22, -80), (0, 30, 0), (20, 38, 80), (60, 36, 160), (150, 34, 170), (200, 30, 80), (190, 32, -20),
           (130, 42, -100), (40, 32, -140), (-80, 45, -60)]
@@ -297,7 +490,7 @@ def check_route(n, route, lo=12, hi=35):
         print(f"  level{n} sphere ({x},{y},{z}) ground {h:.1f} clearance {c:.1f} leg min {leg:.1f}{flag}", file=sys.stderr)
         prev = (x, y, z)
 
-def level(n, name, route, fuel_rate=None):
+def level(n, name, route, fuel_rate=None, gauge="circle", free_revive=False):
     check_route(n, route)
     spheres = [sphere(f"Sphere{i+1:02d}", "/Pickups", p) for i, p in enumerate(route)]
     # one flock circles near the fourth sphere; the fifth sphere sits under another flock's master
@@ -314,8 +507,8 @@ def level(n, name, route, fuel_rate=None):
         if c["type"] == "PickupSphere":
             c["sphere"], c["ring1"], c["ring2"] = s5_path + "/Body", s5_path + "/Ring1", s5_path + "/Ring2"
     flocks["children"][1]["children"] = [s5]
-    objects = terrain_objects(n) + [airplane(), camera_rig(), level_object(fuel_rate or 0.02)] + audio_objects() + \
-        [obj("Pickups", children=spheres), flocks, bounds()] + scenery(n) + [canvas()]
+    objects = terrain_objects(n) + [airplane(), camera_rig(), level_object(fuel_rate or 1.0, free_revive), mobile_input()] + \
+        audio_objects() + [obj("Pickups", children=spheres), flocks, bounds()] + scenery(n) + [canvas(gauge, free_revive)]
     return {"name": name, "templates": {"Bird": bird_template()}, "objects": objects}
 
 def the_end():
@@ -332,10 +525,13 @@ def the_end():
         obj("SoundFX", comps=[{"type": "AudioSource", "playOnCreate": False}]),
         # Childless, so it labels and locks no buttons: it only lends its scene loading to the button.
         obj("SceneLoader", comps=[{"type": "LevelManager"}]),
+        # The interstitial loads while the message shows and is shown on the way back to the selection.
+        obj("Ads", comps=[{"type": "Admobinterstitial"}]),
         ui("Canvas", stretch=True, comps=[{"type": "Canvas"}], children=[
             ui("Title", pos=(0, 90), size=(900, 140), comps=[
                 {"type": "Text", "text": "All levels cleared!", "fontSize": 84, "color": [1, 0.93, 0.75, 1], "raycastTarget": False}]),
-            button("Home", C, "LEVEL SELECTION", (0, -60), (360, 84), [{"target": "/SceneLoader#LevelManager", "call": "Loadlevel", "arg": 0}],
+            button("Home", C, "LEVEL SELECTION", (0, -60), (360, 84), [{"target": "/Ads#Admobinterstitial", "call": "GameOver"},
+                                                             {"target": "/SceneLoader#LevelManager", "call": "Loadlevel", "arg": 0}],
                    color=(0.95, 0.55, 0.15, 0.95), font=32),
         ])]}
 
@@ -351,8 +547,8 @@ def write(path, data, header):
 if __name__ == "__main__":
     out = sys.argv[1]
     write(f"{out}/level1.json", level(1, "Level1", ROUTE1), "// Level 1: the gentle island, ten spheres on a wide loop round the hills.")
-    write(f"{out}/level2.json", level(2, "Level2", ROUTE2, 0.024),
+    write(f"{out}/level2.json", level(2, "Level2", ROUTE2, 1.3, gauge="dial", free_revive=True),
           "// Level 2: the hillier island, fourteen spheres on a figure round both ridges; fuel burns a little faster.")
-    write(f"{out}/level3.json", level(3, "Level3", ROUTE3, 0.028),
+    write(f"{out}/level3.json", level(3, "Level3", ROUTE3, 1.6, gauge="rect"),
           "// Level 3: the high island, eighteen spheres over and between its peaks; fuel burns faster still.")
     write(f"{out}/the_end.json", the_end(), "// The closing scene: shown once the last level is cleared, with the way back to the level selection.")
