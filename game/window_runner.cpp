@@ -19,6 +19,7 @@
 #include "engine/render/gl/gl_ui_overlay.h"
 #include "game/content_paths.h"
 #include "game/debug_camera_toggle.h"
+#include "game/desktop_control_defaults.h"
 #include "game/dev_overlays.h"
 #include "game/mouse_capture_policy.h"
 #include "gameplay/level/start_level_controller.h"
@@ -52,6 +53,7 @@ int WindowRunner::Run() {
 
   // Fullscreen: the option when given (and remembered), else what was remembered.
   GameSession::OpenPrefs(_options);
+  DesktopControlDefaults::Apply();
   if (_options.fullscreen || _options.windowed) {
     engine::Prefs::SetInt(engine::SdlPlatform::FULLSCREEN_PREF, _options.fullscreen ? 1 : 0);
   }

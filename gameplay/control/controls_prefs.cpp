@@ -20,7 +20,7 @@ void ControlsPrefs::EnsureLoaded() {
 }
 
 void ControlsPrefs::FirstLoad() {
-  PREF_KEY_ROLL_ENABLED = "FlightControls_RollEnabled";
+  PREF_KEY_ROLL_ENABLED = ROLL_KEY;
   PREF_KEY_MOUSE_ENABLED = "FlightControls_MouseEnabled";
   PREF_KEY_TILT_ENABLED = "FlightControls_TiltEnabled";
   PREF_KEY_INVERSE_PITCH = "FlightControls_InversePitch";
@@ -44,6 +44,8 @@ void ControlsPrefs::FirstLoad() {
   _isInversePitch = inverse;
   Store(PREF_KEY_INVERSE_PITCH, _isInversePitch);
 }
+
+bool ControlsPrefs::StoreHoldsSettings() { return engine::Prefs::HasKey(ROLL_KEY); }
 
 void ControlsPrefs::Store(const std::string& key, bool value) {
   engine::Prefs::SetInt(key, value ? 1 : 0);

@@ -25,11 +25,16 @@ class ControlsPrefs {
   static bool IsInversePitch();
   static void IsInversePitch(bool value);
 
+  // Whether the store holds settings from an earlier run; reads the store without loading anything.
+  static bool StoreHoldsSettings();
+
   // Forgets the loaded settings so that the next use loads them from the store again. The process
   // normally loads once; tests use this to start each case from a store of their choosing.
   static void ResetForTesting();
 
  private:
+  static constexpr const char* ROLL_KEY = "FlightControls_RollEnabled";  // its presence marks a later run
+
   static void EnsureLoaded();
   static void FirstLoad();
   static void Store(const std::string& key, bool value);
