@@ -8,7 +8,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=prin
 SOURCE_DIRS := engine gameplay extras game tests bench fuzz
 TIDY_DIRS := engine|gameplay|extras|game
 
-.PHONY: build play test bench deps clean format tidy
+.PHONY: build play test bench deps clean format tidy fuzz soak
 
 build: deps
 	cmake --preset dev
@@ -52,3 +52,27 @@ tidy: build
 	  | grep -E '^$(CURDIR)/($(TIDY_DIRS))/' | sort -u \
 	  | xargs -r -P $(JOBS) -n 4 clang-tidy -p build/dev --quiet --extra-arg=-Wno-error \
 	    --extra-arg=-Wno-unknown-warning-option
+
+# libFuzzer targets (clang, address and undefined-behaviour sanitizers), FUZZ_SECONDS each. The working corpus
+# grows in build/fuzz/corpus; the shipped scenes, the test scenarios and a few prefs files seed it (scene inputs
+# are capped at 8 KiB: an order of magnitude more runs a second, and the seeds still reach every key). A crash
+# leaves its input in build/fuzz/artifacts.
+FUZZ_SECONDS ?= 60
+fuzz:
+	bash scripts/deps.sh fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target zephra_scene_loader_fuzz zephra_prefs_fuzz
+	mkdir -p build/fuzz/corpus/scene_loader build/fuzz/corpus/prefs build/fuzz/artifacts
+	./build/fuzz/zephra_scene_loader_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -dict=fuzz/json.dict \
+	  -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1 \
+	  build/fuzz/corpus/scene_loader content/scenes tests/scenarios fuzz/seeds/scene_loader
+	./build/fuzz/zephra_prefs_fuzz -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/json.dict \
+	  -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1 \
+	  build/fuzz/corpus/prefs fuzz/seeds/prefs
+
+# The long runs, under the sanitizers: an hour of game time, 1000 scene reloads, 1000 kills of a saving process.
+soak: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS) --target zephra_tests
+	$(SANITIZER_ENV) ZEPHRA_SOAK=1 ZEPHRA_SOAK_KILLS=1000 ./build/asan/zephra_tests \
+	  --gtest_filter='Endurance.*:PrefsCrashTest.*'

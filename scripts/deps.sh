@@ -8,6 +8,10 @@ PACKAGES=(
   libsdl2-dev libbullet-dev libopenal-dev libstb-dev fonts-dejavu-core
   xvfb xauth
 )
+# `deps.sh fuzz`: also clang and its libFuzzer and sanitizer runtimes, which only `make fuzz` needs.
+if [[ "${1:-}" == "fuzz" ]]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +108,9 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 
 // --- Loading -------------------------------------------------------------------------------
 
+// Doubles from here up round to infinity as floats (the largest float plus half its last step).
+constexpr double FLOAT_ROUNDING_LIMIT = 0x1.ffffffp+127;
+
 // Builds the flat map straight from the parser's events. SAX rather than a DOM because it sees
 // each number's text, so an integer too long for 64 bits (which a DOM turns into a double) is
 // still recognised as an out-of-range integer.
@@ -128,9 +132,12 @@ class LoadHandler final : public nlohmann::json_sax<Json> {
   }
   bool number_float(number_float_t value, const string_t& text) override {
     if (text.find_first_of(".eE") == string_t::npos) return Drop("an integer out of range");
-    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+    // The largest float's shortest text, 3.4028235e38, reads as a double just above it; every double
+    // below the rounding limit stands for a finite float, so it is kept (as the largest float).
+    if (!std::isfinite(value) || std::fabs(value) >= FLOAT_ROUNDING_LIMIT)
       return Drop("a number out of float range");
-    }
+    constexpr float LARGEST = std::numeric_limits<float>::max();
+    if (std::fabs(value) > static_cast<double>(LARGEST)) return Keep(value < 0 ? -LARGEST : LARGEST);
     return Keep(static_cast<float>(value));
   }
   bool string(string_t& value) override { return Keep(std::move(value)); }
@@ -190,7 +197,11 @@ class LoadHandler final : public nlohmann::json_sax<Json> {
   }
 };
 
-enum class ReadResult { Ok, Missing, Failed };
+// A settings file holds a few dozen short entries; anything near this size is not one of ours, and is
+// set aside unread rather than held in memory.
+constexpr long MAX_FILE_BYTES = 1L << 20;
+
+enum class ReadResult { Ok, Missing, Failed, TooLarge };
 
 ReadResult ReadFile(const std::string& path, std::string& out, int& error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -198,6 +209,11 @@ ReadResult ReadFile(const std::string& path, std::string& out, int& error) {
     error = errno;
     // ENOTDIR: a parent is a file, so this file cannot exist either; Save will say so.
     return (error == ENOENT || error == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
+  }
+  struct stat info {};
+  if (::fstat(fileno(file), &info) == 0 && info.st_size > MAX_FILE_BYTES) {
+    std::fclose(file);
+    return ReadResult::TooLarge;
   }
   char buffer[8192];
   std::size_t got = 0;
@@ -208,6 +224,37 @@ ReadResult ReadFile(const std::string& path, std::string& out, int& error) {
   return failed ? ReadResult::Failed : ReadResult::Ok;
 }
 
+// A number too big even for a double stops the parser outright, which would cost the whole file. Such a
+// token is rewritten as a number that is merely too big for its kind, so it is dropped like any other
+// entry out of range and the rest still loads. Strings are skipped; malformed text is left to the parser.
+void TameOverflowingNumbers(std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) continue;
+    std::size_t end = i + 1;
+    while (end < text.size() && text[end] != '\0' && std::strchr("0123456789+-.eE", text[end]) != nullptr)
+      ++end;
+    const std::string token = text.substr(i, end - i);
+    char* stop = nullptr;
+    const double value = std::strtod(token.c_str(), &stop);
+    if (stop == token.c_str() + token.size() && std::isinf(value)) {
+      const bool integer = token.find_first_of(".eE") == std::string::npos;
+      // Past 64 bits an integer still reads as one; 1e300 fits a double but no float.
+      const std::string tame =
+          std::string(value < 0 ? "-" : "") + (integer ? "99999999999999999999" : "1e300");
+      text.replace(i, end - i, tame);
+      end = i + tame.size();
+    }
+    i = end - 1;
+  }
+}
+
 void SetAside(const std::string& path, const std::string& reason) {
   const std::string aside = path + ".corrupt";
   if (std::rename(path.c_str(), aside.c_str()) == 0) {
@@ -216,6 +263,29 @@ void SetAside(const std::string& path, const std::string& reason) {
   } else {
     Log::Warning("Prefs: '" + path + "' is corrupt (" + reason + ") and could not be moved to '" + aside +
                  "' (" + ErrnoText(errno) + "); starting empty");
+  }
+}
+
+// A save killed between creating its temporary file and the rename leaves that file behind, one name per
+// process id, so they would pile up over the years. Removes those whose process is gone.
+void RemoveStaleTemporaries(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const std::string prefix = file.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const char* digits = name.c_str() + prefix.size();
+    const char* last = name.c_str() + name.size();
+    pid_t pid = 0;
+    const auto [stop, parseError] = std::from_chars(digits, last, pid);
+    if (parseError != std::errc() || stop != last || pid <= 0 || pid == getpid()) continue;
+    // Alive, or not ours to look at (EPERM): leave it.
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeError;
+    fs::remove(it->path(), removeError);
   }
 }
 
@@ -278,6 +348,7 @@ void Prefs::Open(const std::string& path) {
   }
   ForgetValues(s);
   s.path = path;
+  RemoveStaleTemporaries(path);
 
   std::string text;
   int error = 0;
@@ -287,9 +358,13 @@ void Prefs::Open(const std::string& path) {
     case ReadResult::Failed:
       Log::Warning("Prefs: cannot read '" + path + "': " + ErrnoText(error) + "; starting empty");
       return;
+    case ReadResult::TooLarge:
+      SetAside(path, "larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MiB");
+      return;
     case ReadResult::Ok:
       break;
   }
+  TameOverflowingNumbers(text);
 
   LoadHandler handler;
   if (!Json::sax_parse(text, &handler, nlohmann::json::input_format_t::json, true, false)) {

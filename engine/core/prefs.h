@@ -25,9 +25,10 @@ using PrefValue = std::variant<std::monostate, int, float, std::string>;
 //
 // Loading (Open): a missing file is an empty store, silently. A file that is not a JSON object
 // (unparseable, torn, an array, garbage) is renamed to "<path>.corrupt" with a warning and the
-// store starts empty. Inside a good object, an entry of an unsupported kind (array, object,
-// boolean, null, an integer outside int, a number outside float) is dropped with a warning
-// naming it; the other entries load.
+// store starts empty; so is a file over 1 MiB, unread. Inside a good object, an entry of an unsupported kind (array, object,
+// boolean, null, an integer outside int, a number outside float, even one past double) is
+// dropped with a warning naming it; the other entries load. Temporary files left by saves of
+// processes that died mid-save are removed.
 //
 // Saving: writes "<file>.tmp-<pid>" beside the file, fsyncs it, renames it over the file and
 // fsyncs the folder, creating the folder first if needed; the old file is whole until the

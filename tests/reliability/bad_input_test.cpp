@@ -1,0 +1,280 @@
+// Malformed scene files and prefs files: each is refused (or trimmed) with a message that says what is
+// wrong, and nothing crashes, hangs or eats the memory.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/scene_object.h"
+#include "tests/support/sample_component.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// True when a line of that level contains part.
+bool Logged(const engine::LogCapture& log, engine::LogLevel level, const std::string& part) {
+  for (const auto& line : log.Lines()) {
+    if (line.level == level && line.text.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Prefs;
+using engine::SceneLoader;
+
+std::string Nested(const std::string& open, const std::string& close, int depth,
+                   const std::string& inner = "") {
+  std::string text;
+  text.reserve((open.size() + close.size()) * static_cast<std::size_t>(depth) + inner.size());
+  for (int i = 0; i < depth; ++i) text += open;
+  text += inner;
+  for (int i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+// One object with one Sample component whose fields are `fields` (JSON members, without braces).
+std::string WithSample(const std::string& fields) {
+  return R"({"name": "S", "objects": [{"name": "A", "components": [{"type": "Sample", )" + fields + "}]}]}";
+}
+
+std::string ShippedLevel() {
+  std::ifstream in(std::string(ZEPHRA_SOURCE_DIR) + "/content/scenes/level1.json", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A sparse file of the given size: as big as it says on disk, cheap to make.
+void MakeHugeFile(const fs::path& path, off_t bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, bytes), 0);
+  ::close(fd);
+}
+
+class BadFileInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/zephra-bad-input-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    dir = folder;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  fs::path dir;
+};
+
+struct SceneCase {
+  const char* what;
+  std::string text;
+  std::vector<std::string> expected;  // parts of the error message
+};
+
+TEST(BadSceneInput, EachIsRefusedWithItsPlaceAndReason) {
+  testing_support::RegisterSample();
+  const std::string level = ShippedLevel();
+  ASSERT_GT(level.size(), 1000u);
+  const std::vector<SceneCase> cases = {
+      {"empty", "", {"bad.json: line 1, column 1: syntax error"}},
+      {"truncated shipped level", level.substr(0, level.size() / 2), {"bad.json: line ", "syntax error"}},
+      {"binary garbage",
+       std::string("\x7f"
+                   "ELF\x02\x01\x00\xff\xfe",
+                   9),
+       {"bad.json: line 1", "syntax error"}},
+      {"not an object", "[1, 2, 3]", {"bad.json: /: a scene file is an object"}},
+      {"name of the wrong type", R"({"name": 5})", {"bad.json: /name: a scene needs a \"name\" string"}},
+      {"objects of the wrong type", R"({"name": "S", "objects": {}})", {"/objects: expected an array"}},
+      {"field of the wrong type",
+       WithSample(R"("count": "three")"),
+       {"/objects/0/components/0/count: expected an integer"}},
+      {"unknown component",
+       R"({"name": "S", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       {"/objects/0/components/0/type: unknown component type \"Nope\""}},
+      // Past a double: the parser throws a kind of error of its own, which used to escape the loader.
+      {"number past double",
+       R"({"name": "S", "objects": [{"name": "A", "transform": {"position": [1e400, 0, 0]}}]})",
+       {"bad.json: line 1, column ", "number overflow parsing '1e400'"}},
+      // A float field used to take these by an undefined conversion.
+      {"number past float",
+       WithSample(R"("speed": 1e39)"),
+       {"/objects/0/components/0/speed: the number", "out of range"}},
+      // The largest unsigned 64-bit integer used to wrap to -1 and load.
+      {"integer past 64-bit signed",
+       WithSample(R"("count": 18446744073709551615)"),
+       {"/objects/0/components/0/count: the number 18446744073709551615 is out of range"}},
+      // Used to wrap to layer 1.
+      {"layer past 32 bits",
+       R"({"name": "S", "objects": [{"name": "A", "layer": 4294967297}]})",
+       {"/objects/0/layer: the number 4294967297 is out of range"}},
+      {"100000 nested arrays in a field",
+       WithSample(R"("waypoints": )" + Nested("[", "]", 100000)),
+       {"bad.json: line 1, column ", "nested deeper than 256 levels"}},
+      // Each level used to cost a stack frame and a longer copy of its path.
+      {"100000 nested children",
+       R"({"name": "S", "objects": [)" + Nested(R"({"name": "N", "children": [)", "]}", 100000) + "]}",
+       {"nested deeper than 256 levels"}},
+      {"deep template",
+       R"({"name": "S", "templates": {"T": )" + Nested("[", "]", 300) + "}}",
+       {"nested deeper than 256 levels"}},
+      {"dangling object reference",
+       WithSample(R"("target": "/Nowhere")"),
+       {"/objects/0/components/0/target: no object at \"/Nowhere\""}},
+      {"dangling template reference",
+       WithSample(R"("spawn": "@Ghost")"),
+       {"/objects/0/components/0/spawn: no template named \"Ghost\""}},
+      {"dangling component reference",
+       WithSample(R"("buddy": "/A/Missing#Sample")"),
+       {"no object at \"/A/Missing\""}},
+      {"duplicate key", R"({"name": "A", "name": "B"})", {"bad.json: /: duplicate key \"name\""}},
+      {"duplicate template name",
+       R"({"name": "S", "templates": {"T": {"name": "T"}, "T": {"name": "U"}}})",
+       {"bad.json: /templates: duplicate key \"T\""}},
+      {"duplicate field",
+       WithSample(R"("count": 1, "count": 2)"),
+       {"/objects/0/components/0: duplicate key \"count\""}},
+  };
+  for (const SceneCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    std::unique_ptr<engine::Scene> scene = SceneLoader::LoadText(c.text, "bad.json", error);
+    EXPECT_EQ(scene, nullptr);
+    for (const std::string& part : c.expected) EXPECT_NE(error.find(part), std::string::npos) << error;
+  }
+}
+
+TEST(BadSceneInput, SiblingsSharingANameLoadWithAWarning) {
+  testing_support::RegisterSample();
+  engine::Log::EchoToStderr(false);
+  LogCapture log;
+  std::string error;
+  auto scene = SceneLoader::LoadText(
+      R"({"name": "S", "objects": [{"name": "P", "children": [{"name": "Twin"}, {"name": "Twin"}]}]})",
+      "twins.json", error);
+  ASSERT_NE(scene, nullptr) << error;
+  EXPECT_TRUE(
+      Logged(log, LogLevel::Warning, "twins.json: /objects/0/children: more than one object named \"Twin\""));
+  engine::Log::EchoToStderr(true);
+}
+
+TEST_F(BadFileInput, HugeAndMissingSceneFilesAreRefusedUnread) {
+  const fs::path huge = dir / "huge.json";
+  MakeHugeFile(huge, off_t{100} << 20);
+  std::string error;
+  EXPECT_EQ(SceneLoader::LoadFile(huge.string(), error), nullptr);
+  EXPECT_NE(error.find("huge.json: the file is 100 MiB; a scene file may be at most 16 MiB"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(SceneLoader::LoadFile((dir / "missing.json").string(), error), nullptr);
+  EXPECT_NE(error.find("missing.json: cannot open the file"), std::string::npos) << error;
+}
+
+struct PrefsCase {
+  const char* what;
+  std::string text;
+  std::string warning;  // a part of the warning
+  bool setAside;        // the whole file is unusable and moved to "<path>.corrupt"
+};
+
+TEST_F(BadFileInput, BadPrefsFilesWarnAndKeepWhatIsGood) {
+  engine::Log::EchoToStderr(false);
+  const std::string path = (dir / "prefs.json").string();
+  const std::string good = R"({"keep": 7, "name": "pilot"})";
+  const std::vector<PrefsCase> cases = {
+      {"truncated", good.substr(0, good.size() / 2), "is corrupt (parse error at line 1", true},
+      {"empty", "", "is corrupt (parse error at line 1", true},
+      {"garbage", std::string("\0\1\2\3garbage", 11), "is corrupt (parse error at line 1", true},
+      {"not an object", "[7]", "is corrupt (not a JSON object)", true},
+      {"top-level nesting", Nested("[", "]", 100000), "is corrupt (not a JSON object)", true},
+      {"wrong types", R"({"keep": 7, "list": [1], "flag": true, "none": null})",
+       "dropped entry \"flag\" (a boolean)", false},
+      {"100000 nested arrays in an entry", R"({"keep": 7, "deep": )" + Nested("[", "]", 100000) + "}",
+       "dropped entry \"deep\" (an array)", false},
+      {"integer past int", R"({"keep": 7, "big": 2147483648})",
+       "dropped entry \"big\" (an integer out of range)", false},
+      // Past a double the parser stopped on it, and the whole file used to be set aside.
+      {"number past double", R"({"keep": 7, "huge": -1e400})",
+       "dropped entry \"huge\" (a number out of float range)", false},
+      {"integer past double", R"({"keep": 7, "long": )" + std::string(400, '9') + "}",
+       "dropped entry \"long\" (an integer out of range)", false},
+  };
+  for (const PrefsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << c.text;
+    }
+    LogCapture log;
+    Prefs::Open(path);
+    EXPECT_TRUE(Logged(log, LogLevel::Warning, c.warning))
+        << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_EQ(fs::exists(path + ".corrupt"), c.setAside);
+    EXPECT_EQ(Prefs::GetInt("keep", -1), c.setAside ? -1 : 7);
+    fs::remove(path + ".corrupt");
+  }
+  // A duplicate key is not an error: the later entry wins, as a hand edit appended at the end expects.
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << R"({"keep": 1, "keep": 7})";
+  }
+  Prefs::Open(path);
+  EXPECT_EQ(Prefs::GetInt("keep"), 7);
+  Prefs::UseMemoryOnly();
+  engine::Log::EchoToStderr(true);
+}
+
+TEST_F(BadFileInput, HugePrefsFileIsSetAsideUnread) {
+  engine::Log::EchoToStderr(false);
+  const fs::path path = dir / "prefs.json";
+  MakeHugeFile(path, off_t{100} << 20);
+  LogCapture log;
+  Prefs::Open(path.string());
+  EXPECT_TRUE(Logged(log, LogLevel::Warning, "is corrupt (larger than 1 MiB)"));
+  EXPECT_TRUE(fs::exists(path.string() + ".corrupt"));
+  EXPECT_FALSE(Prefs::HasKey("keep"));
+  Prefs::SetInt("keep", 1);
+  EXPECT_TRUE(Prefs::Save());
+  Prefs::UseMemoryOnly();
+  engine::Log::EchoToStderr(true);
+}
+
+// Found by fuzzing: the largest float is written as 3.4028235e38, which reads back as a double a hair
+// above it, and the next load dropped the entry as out of range (the scene loader would refuse it too).
+TEST_F(BadFileInput, LargestFloatSurvivesASaveAndTheLoader) {
+  engine::Log::EchoToStderr(false);
+  constexpr float LARGEST = std::numeric_limits<float>::max();
+  const std::string path = (dir / "prefs.json").string();
+  Prefs::Open(path);
+  Prefs::SetFloat("max", LARGEST);
+  Prefs::SetFloat("min", -LARGEST);
+  ASSERT_TRUE(Prefs::Save());
+  LogCapture log;
+  Prefs::Open(path);
+  EXPECT_EQ(Prefs::GetFloat("max"), LARGEST);
+  EXPECT_EQ(Prefs::GetFloat("min"), -LARGEST);
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+  Prefs::UseMemoryOnly();
+  engine::Log::EchoToStderr(true);
+
+  testing_support::RegisterSample();
+  std::string error;
+  auto scene = SceneLoader::LoadText(WithSample(R"("speed": 3.4028235e38)"), "max.json", error);
+  ASSERT_NE(scene, nullptr) << error;
+  EXPECT_EQ(scene->Objects()[0]->GetComponent<testing_support::Sample>()->speed, LARGEST);
+}
+
+}  // namespace
