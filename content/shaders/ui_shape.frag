@@ -1,9 +1,11 @@
 #version 300 es
 // UI shapes by signed distance (rectangle, rounded rectangle, circle, ring) with partial fills.
-// Works from gl_FragCoord, whose origin (bottom-left, pixel centres at .5) matches the UI's.
+// Works from gl_FragCoord, whose origin (bottom-left, pixel centres at .5) matches the UI's, turned
+// back by the shape's rotation into the frame of uRect.
 precision highp float;
 
-uniform vec4 uRect;      // x, y, width, height in pixels
+uniform vec4 uRect;      // x, y, width, height in pixels, before the rotation
+uniform vec4 uRotation;  // the point turned about (x, y), then cos and sin of the angle (anticlockwise)
 uniform vec4 uColor;     // straight alpha
 uniform int uShape;      // 0 rectangle, 1 rounded rectangle, 2 circle, 3 ring
 uniform float uRadius;   // corner radius (1), ring thickness (3), in pixels
@@ -43,7 +45,9 @@ float Fill(vec2 local, vec2 size, vec2 p) {
 
 void main() {
   vec2 size = uRect.zw;
-  vec2 local = gl_FragCoord.xy - uRect.xy;
+  vec2 q = gl_FragCoord.xy - uRotation.xy;
+  q = vec2(q.x * uRotation.z + q.y * uRotation.w, q.y * uRotation.z - q.x * uRotation.w);
+  vec2 local = uRotation.xy + q - uRect.xy;
   vec2 p = local - size * 0.5;
   vec2 halfSize = size * 0.5;
   float d;

@@ -13,7 +13,18 @@ void Toggle::Describe(TypeBuilder<Toggle>& type) {
       .Property("isOn", static_cast<bool (Toggle::*)() const>(&Toggle::IsOn),
                 static_cast<void (Toggle::*)(bool)>(&Toggle::IsOn))
       .Field("group", &Toggle::group)
-      .Field("onValueChanged", &Toggle::onValueChanged);
+      .Field("onValueChanged", &Toggle::onValueChanged)
+      .Field("graphic", &Toggle::graphic);
+}
+
+// From the moment it goes live (the scene's start, or its object shown later on).
+void Toggle::OnEnable() { ShowState(); }
+
+void Toggle::ShowState() {
+  // While the scene is being built the graphic may not be read yet; going live shows the state then.
+  const Scene* scene = Owner().GetScene();
+  if (!scene || !scene->Live()) return;
+  if (Graphic* g = graphic.Get()) g->Enabled(_isOn);
 }
 
 void Toggle::IsOn(bool on) {

@@ -3,6 +3,7 @@
 
 #include "engine/core/bound_event.h"
 #include "engine/core/object.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/i_pointer_click_handler.h"
 #include "engine/ui/selectable.h"
 
@@ -17,6 +18,9 @@ class Toggle : public Selectable, public IPointerClickHandler {
   Ref<ToggleGroup> group;
   // Called with the new state (bool) whenever it changes, from a tap or from IsOn(value).
   BoundEvent onValueChanged;
+  // The check mark or "on" highlight: enabled while the toggle is on, from its first enable on and on every
+  // change after that, whoever makes it (a tap, code, the group switching it off).
+  Ref<Graphic> graphic;
 
   bool IsOn() const { return _isOn; }
   // Notifies as a tap would. Switching on switches the group's others off first (they notify too);
@@ -28,10 +32,31 @@ class Toggle : public Selectable, public IPointerClickHandler {
   // A tap flips the state while the toggle is interactable.
   void OnPointerClick(const PointerEventData& eventData) override;
 
+ protected:
+  void OnEnable() override;
+
  private:
   friend class ToggleGroup;
+
+  // The on/off flag; every write shows on the graphic, so the group's direct writes do too.
+  class State {
+   public:
+    explicit State(Toggle& toggle) : _toggle(&toggle) {}
+    State& operator=(bool on) {
+      _on = on;
+      _toggle->ShowState();
+      return *this;
+    }
+    operator bool() const { return _on; }
+
+   private:
+    Toggle* _toggle;
+    bool _on = false;
+  };
+
   void Set(bool on, bool notify);
-  bool _isOn = false;
+  void ShowState();
+  State _isOn{*this};
 };
 
 }  // namespace engine

@@ -317,15 +317,22 @@ def fuel_gauge(kind):
         label("FUEL", None, 24, (1, 1, 1, 1))])
 
 def toggle(name, panel, text, y, group, calls, sound=True):
-    """A settings toggle: a wide rounded plate with its label, switched by a tap."""
+    """A settings toggle: a wide rounded plate with its label, switched by a tap. At its left a dim ring
+    holds the check mark, a bright disc the toggle shows only while it is on."""
     full = f"{panel}/{name}"
     changed = [dict(c) for c in calls]
     if sound: changed.append({"target": f"{full}#ButtonSound", "call": "PlaySound"})
     comps = [{"type": "Image", "color": [0.12, 0.42, 0.72, 0.92], "shape": "RoundedRectangle"},
-             {"type": "Toggle", "onValueChanged": changed}]
+             {"type": "Toggle", "onValueChanged": changed, "graphic": f"{full}/Box/Checkmark#Image"}]
     if group: comps[1]["group"] = group
     if sound: comps.append({"type": "ButtonSound", "sound": "clip:click"})
-    return ui(name, pos=(0, y), size=(440, 62), comps=comps, children=[label(text, None, 26)])
+    box = ui("Box", anchor=(0, 0.5), pos=(31, 0), size=(34, 34), comps=[
+        {"type": "Image", "shape": "Ring", "color": [1, 1, 1, 0.6], "raycastTarget": False}], children=[
+        ui("Checkmark", size=(20, 20), comps=[{"type": "Image", "shape": "Circle", "color": [1, 0.8, 0.3, 1], "raycastTarget": False}])])
+    # The label keeps clear of the box: the plate right of it, its text centred there.
+    text_label = label(text, None, 26)
+    text_label["rect"].update(position=[28, 0], size=[-56, 0])
+    return ui(name, pos=(0, y), size=(440, 62), comps=comps, children=[box, text_label])
 
 def controls_menu():
     """The controls settings menu, reached from the main menu and the pause panel; both panels show side by side."""
@@ -419,12 +426,12 @@ def canvas(gauge="circle", free_revive=False):
         # The sphere icon stands between the two counts ("3 (o) 10"): the tracker writes bare numbers and
         # shows the counts only from the first sphere on, so a slash of its own would hang there alone.
         # The icon itself fades in with play.
-        ui("PickupsCurrent", anchor=(1, 1), pos=(-225, -60), size=(70, 48), comps=[
+        ui("PickupsCurrent", anchor=(1, 1), pos=(-262, -60), size=(70, 48), comps=[
             {"type": "Text", "text": "0", "fontSize": 40, "alignment": "MiddleRight", "raycastTarget": False, "enabled": False}]),
-        ui("PickupIcon", anchor=(1, 1), pos=(-168, -60), size=(34, 34), comps=[
+        ui("PickupIcon", anchor=(1, 1), pos=(-194, -60), size=(32, 32), comps=[
             {"type": "Image", "shape": "Circle", "color": [0.4, 0.95, 1, 1], "raycastTarget": False, "enabled": False},
             {"type": "FadeInOnStart", "duration": 1.5}]),
-        ui("PickupsTotal", anchor=(1, 1), pos=(-111, -60), size=(70, 48), comps=[
+        ui("PickupsTotal", anchor=(1, 1), pos=(-126, -60), size=(70, 48), comps=[
             {"type": "Text", "text": "0", "fontSize": 40, "alignment": "MiddleLeft", "raycastTarget": False, "enabled": False}]),
     ])
     # Shown from take-off on (see ActivateOnTakeOff on /Level); before that Esc pauses.
@@ -455,6 +462,8 @@ def canvas(gauge="circle", free_revive=False):
                color=(0.2, 0.7, 0.35, 0.95), font=30),
         button("Restart", FM, "RESTART", (0, -70), (320, 74), [{"target": f"{FM}/Restart#RestartLevelButton", "call": "Restart"}],
                extra=[{"type": "RestartLevelButton"}]),
+        button("Exit", FM, "EXIT", (0, -165), (320, 74), [{"target": f"{FM}/Exit#ExitButton", "call": "Activate"}],
+               color=(0.55, 0.15, 0.15, 0.92), extra=[{"type": "ExitButton"}]),
     ])
     # Hosts of the two cross-fades into the settings: they stay active while the menus they fade come and go.
     fades = ui("Fades", stretch=True, comps=[{"type": "Fader"}], children=[

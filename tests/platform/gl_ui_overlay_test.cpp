@@ -1,4 +1,5 @@
-// The UI overlay on a real (offscreen) GL ES context: partial fills, text staying in its rectangle, group alpha.
+// The UI overlay on a real (offscreen) GL ES context: partial fills, text staying in its rectangle, group alpha,
+// scale and rotation about the pivot.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +8,9 @@
 #include <vector>
 
 #include "engine/ads/ads_system.h"
+#include "engine/core/rotation.h"
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_ui_overlay.h"
@@ -193,6 +196,35 @@ TEST_F(GlUiOverlayTest, AScaledElementShrinksAroundItsPivotAndTakesItsChildrenAl
   EXPECT_FALSE(green(70, 70));
 }
 
+// A needle 6 wide and 40 tall standing on its pivot at (64, 64), turned a quarter anticlockwise by
+// itself or by a turned parent (a dial about the same centre) and itself together.
+TEST_F(GlUiOverlayTest, AnImageTurnsAboutItsPivotWithTheTurnsOfItsParents) {
+  SceneObject* dial = Element("Dial", canvas, {64.0f, 64.0f, 80.0f, 80.0f});
+  dial->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
+  SceneObject* needle = Element("Needle", dial, {40.0f, 40.0f, 6.0f, 40.0f});
+  needle->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.0f};
+  needle->AddComponent<engine::Image>();
+  f->Start();
+  Draw();
+  ASSERT_TRUE(Lit(64, 90)) << "upright before any turn";
+
+  struct Case {
+    float dial, needle;
+  };
+  for (const Case& c : {Case{0.0f, 90.0f}, Case{30.0f, 60.0f}, Case{-45.0f, 135.0f}}) {
+    SCOPED_TRACE(testing::Message() << "dial " << c.dial << ", needle " << c.needle);
+    dial->GetTransform().LocalRotation(engine::Rotation::AngleAxis(c.dial, engine::VectorForward));
+    needle->GetTransform().LocalRotation(engine::Rotation::AngleAxis(c.needle, engine::VectorForward));
+    Draw();
+    // Lying to the left of the pivot: x 24..64, y 61..67.
+    const UIRect lying{24.0f, 61.0f, 40.0f, 6.0f};
+    EXPECT_NEAR(LitIn(lying, true), 240, 12);
+    EXPECT_LE(LitIn(lying, false), 4) << "at most a few edge pixels off the turned quad";
+    EXPECT_TRUE(Lit(30, 64));
+    EXPECT_FALSE(Lit(64, 90)) << "nothing left where it stood upright";
+  }
+}
+
 TEST_F(GlUiOverlayTest, DrawingAllocatesNothingOnceWarm) {
   if (!physics_test::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
   engine::AdsSettings settings;
@@ -204,7 +236,9 @@ TEST_F(GlUiOverlayTest, DrawingAllocatesNothingOnceWarm) {
   image->shape = engine::ImageShape::Ring;
   image->fillMethod = engine::ImageFillMethod::Radial360;
   image->FillAmount(0.6f);
+  image->GetTransform().LocalRotation(engine::Rotation::AngleAxis(20.0f, engine::VectorForward));
   auto* label = Element("Label", canvas, {10.0f, 80.0f, 100.0f, 40.0f})->AddComponent<engine::Text>();
+  label->GetTransform().LocalRotation(engine::Rotation::AngleAxis(-10.0f, engine::VectorForward));
   label->text = "Fuel 60 per cent\nand a wrapped line";
   ads.Rewarded().Show([](engine::RewardedAdOutcome) {});
   ads.Update();

@@ -1,4 +1,4 @@
-// Toggles: exclusive groups notifying every change, switch-off rules, silent writes and taps.
+// Toggles: exclusive groups notifying every change, switch-off rules, silent writes, taps, and the check mark.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +24,12 @@ struct Modes {
       o->AddComponent<engine::Image>();
       toggles[i] = o->AddComponent<Toggle>();
       toggles[i]->group = group;
+      // A check mark inside the plate, enabled the wrong way round so only the toggle can put it right.
+      engine::SceneObject* mark = ui_test::MakeElement(scene, std::string(names[i]) + "Mark", o, 10, 40, 20, 20);
+      marks[i] = mark->AddComponent<engine::Image>();
+      marks[i]->raycastTarget = false;
+      marks[i]->Enabled(i != 0);
+      toggles[i]->graphic = marks[i];
     }
     toggles[0]->IsOn(true);  // before the scene is live: stored, nobody told
     // The casual toggle sits on a hidden panel: still a member of the group.
@@ -37,6 +43,7 @@ struct Modes {
   }
   engine::ToggleGroup* group;
   Toggle* toggles[3];
+  engine::Image* marks[3];
 };
 
 }  // namespace
@@ -95,4 +102,30 @@ TEST(Toggle, WithoutAGroupATapFlipsItBothWays) {
   world.ui.Tap(0, {25, 25});
   world.ui.Tap(0, {25, 25});
   EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
+TEST(Toggle, ItsGraphicShowsTheStateFromTheStartThroughEveryKindOfChange) {
+  ui_test::UiWorld world;
+  std::vector<std::string> log;
+  testing_support::EngineFixture f;
+  Modes m(f, &log);
+  auto [classic, mouse, casual] = m.toggles;
+  const auto shown = [&] {
+    return std::vector<bool>{m.marks[0]->Enabled(), m.marks[1]->Enabled(), m.marks[2]->Enabled()};
+  };
+  EXPECT_TRUE(m.marks[0]->Enabled()) << "the start shows the stored state";
+  EXPECT_FALSE(m.marks[1]->Enabled());
+
+  world.ui.Tap(0, {350, 150});
+  EXPECT_EQ(shown(), (std::vector<bool>{false, true, true})) << "the group switched classic off; casual never started";
+  casual->IsOn(true);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, true})) << "a hidden member shows its state too";
+  classic->SetIsOnWithoutNotify(true);
+  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false})) << "silent writes, and the group's silent switching off";
+  classic->IsOn(false);
+  EXPECT_TRUE(m.marks[0]->Enabled()) << "a refused switch-off leaves the mark on";
+  m.group->SetAllTogglesOff();
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
+  mouse->IsOn(true);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
 }

@@ -55,6 +55,29 @@ struct Atlas {
   stbtt_bakedchar chars[CHAR_COUNT]{};
 };
 
+// A turn about a screen point, anticlockwise; the default leaves everything where it is.
+struct Turn {
+  Vector2 about{0.0f, 0.0f};
+  float cos = 1.0f;
+  float sin = 0.0f;
+
+  Vector2 Apply(Vector2 p) const {
+    const Vector2 d = p - about;
+    return about + Vector2(d.x * cos - d.y * sin, d.x * sin + d.y * cos);
+  }
+};
+
+Vector2 Rotated(Vector2 p, float radians) {
+  const float c = std::cos(radians), s = std::sin(radians);
+  return {p.x * c - p.y * s, p.x * s + p.y * c};
+}
+
+// The turn of an element's Transform in the screen's plane: where its x axis points, seen from the front.
+float ZAngle(const Transform& transform) {
+  const glm::vec3 x = transform.LocalRotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+  return std::atan2(x.y, x.x);
+}
+
 Color Tinted(const Graphic& graphic, float alpha) {
   Color c = graphic.color;
   // The tint of a selectable whose target is this graphic (on the same object or the parent).
@@ -97,19 +120,20 @@ struct GlUiOverlay::Impl : OverlayPainter {
   bool warnedFont = false;
 
   // Uniform locations, looked up once.
-  int sRect = -1, sScreen = -1, sColor = -1, sShape = -1, sRadius = -1, sFillMethod = -1, sFillAmount = -1,
-      sFillOrigin = -1, sFillClockwise = -1;
+  int sRect = -1, sRotation = -1, sScreen = -1, sColor = -1, sShape = -1, sRadius = -1, sFillMethod = -1,
+      sFillAmount = -1, sFillOrigin = -1, sFillClockwise = -1;
   int tScreen = -1, tAtlas = -1, tColor = -1;
 
   void DrawShape(const UIRect& r, const Color& c, ImageShape shapeKind, float radius, ImageFillMethod method,
-                 float amount, int origin, bool clockwise);
+                 float amount, int origin, bool clockwise, const Turn& turn = {});
   void DrawRect(const UIRect& r, const Color& c, ImageShape kind, float radius) {
     DrawShape(r, c, kind, radius, ImageFillMethod::Horizontal, 1.0f, 0, true);
   }
   const Atlas* FindAtlas(int font, float pixels);
   void DrawText(std::string_view s, const UIRect& r, float pixels, Align horizontal, Align vertical,
-                const Color& c, bool bold, bool wrap = true);
-  void DrawObject(const SceneObject& object, float scale, Vector2 a, Vector2 b, bool root);
+                const Color& c, bool bold, bool wrap = true, const Turn& turn = {});
+  // Screen = b + R(angle)(a * layout): the scale `a` and the turn carried down from the ancestors.
+  void DrawObject(const SceneObject& object, float scale, Vector2 a, Vector2 b, float angle, bool root);
   void DrawAds();
 
   // OverlayPainter, for the tool panels.
@@ -124,11 +148,13 @@ struct GlUiOverlay::Impl : OverlayPainter {
 };
 
 void GlUiOverlay::Impl::DrawShape(const UIRect& r, const Color& c, ImageShape shapeKind, float radius,
-                                  ImageFillMethod method, float amount, int origin, bool clockwise) {
+                                  ImageFillMethod method, float amount, int origin, bool clockwise,
+                                  const Turn& turn) {
   if (c.a <= 0.0f || r.width <= 0.0f || r.height <= 0.0f || amount <= 0.0f) return;
   shape.Use();
   glBindVertexArray(emptyVao);
   glUniform4f(sRect, r.x, r.y, r.width, r.height);
+  glUniform4f(sRotation, turn.about.x, turn.about.y, turn.cos, turn.sin);
   glUniform2f(sScreen, static_cast<float>(width), static_cast<float>(height));
   glUniform4f(sColor, c.r, c.g, c.b, c.a);
   glUniform1i(sShape, static_cast<int>(shapeKind));
@@ -187,7 +213,7 @@ const Atlas* GlUiOverlay::Impl::FindAtlas(int font, float pixels) {
 }
 
 void GlUiOverlay::Impl::DrawText(std::string_view s, const UIRect& r, float pixels, Align horizontal,
-                                 Align vertical, const Color& c, bool bold, bool wrap) {
+                                 Align vertical, const Color& c, bool bold, bool wrap, const Turn& turn) {
   if (s.empty() || c.a <= 0.0f || r.width <= 0.0f || r.height <= 0.0f || pixels <= 0.0f) return;
   const Atlas* atlas = FindAtlas(bold ? 1 : 0, pixels);
   if (!atlas) {
@@ -253,8 +279,10 @@ void GlUiOverlay::Impl::DrawText(std::string_view s, const UIRect& r, float pixe
       stbtt_GetBakedQuad(atlas->chars, atlas->width, atlas->height, glyph(s[i]), &penX, &penY, &q, 1);
       const float x0 = x + q.x0 * k, x1 = x + q.x1 * k;
       const float y0 = baseline - q.y0 * k, y1 = baseline - q.y1 * k;  // y0 top
-      const float quad[24] = {x0, y0, q.s0, q.t0, x1, y0, q.s1, q.t0, x0, y1, q.s0, q.t1,
-                              x1, y0, q.s1, q.t0, x1, y1, q.s1, q.t1, x0, y1, q.s0, q.t1};
+      const Vector2 tl = turn.Apply({x0, y0}), tr = turn.Apply({x1, y0});
+      const Vector2 bl = turn.Apply({x0, y1}), br = turn.Apply({x1, y1});
+      const float quad[24] = {tl.x, tl.y, q.s0, q.t0, tr.x, tr.y, q.s1, q.t0, bl.x, bl.y, q.s0, q.t1,
+                              tr.x, tr.y, q.s1, q.t0, br.x, br.y, q.s1, q.t1, bl.x, bl.y, q.s0, q.t1};
       glyphVertices.insert(glyphVertices.end(), std::begin(quad), std::end(quad));
     }
     baseline -= lineHeight;
@@ -275,28 +303,41 @@ void GlUiOverlay::Impl::DrawText(std::string_view s, const UIRect& r, float pixe
   glUniform1i(tAtlas, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas->texture);
-  // Text that overflows its rectangle is cut at the rectangle.
+  // Text that overflows its rectangle is cut at the rectangle (turned text at the box round it).
+  Vector2 lo = turn.Apply(r.Min()), hi = lo;
+  for (const Vector2 corner : {Vector2(r.x + r.width, r.y), Vector2(r.x, r.y + r.height), r.Min() + r.Size()}) {
+    const Vector2 p = turn.Apply(corner);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
   glEnable(GL_SCISSOR_TEST);
-  const int sx = static_cast<int>(std::floor(r.x)), sy = static_cast<int>(std::floor(r.y));
-  glScissor(sx, sy, static_cast<int>(std::ceil(r.x + r.width)) - sx, static_cast<int>(std::ceil(r.y + r.height)) - sy);
+  const int sx = static_cast<int>(std::floor(lo.x)), sy = static_cast<int>(std::floor(lo.y));
+  glScissor(sx, sy, static_cast<int>(std::ceil(hi.x)) - sx, static_cast<int>(std::ceil(hi.y)) - sy);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(glyphVertices.size() / 4));
   ++drawCalls;
   glDisable(GL_SCISSOR_TEST);
 }
 
-void GlUiOverlay::Impl::DrawObject(const SceneObject& object, float scale, Vector2 a, Vector2 b, bool root) {
+void GlUiOverlay::Impl::DrawObject(const SceneObject& object, float scale, Vector2 a, Vector2 b, float angle,
+                                   bool root) {
   if (!object.ActiveInHierarchy()) return;
   const UIRect layout = RectTransform::ScreenRectOf(object);
   if (!root) {
-    // The object's scale works around its pivot and carries over to its children (the fuel gauge
-    // shrinks this way); rotation is not drawn.
-    const glm::vec3 local = object.GetTransform().LocalScale();
+    // The object's scale and its turn in the screen's plane work around its pivot and carry over to
+    // its children (the fuel gauge shrinks this way, the dial's needle turns). A turn under an
+    // unevenly scaled parent would shear; it is drawn as a plain turn instead.
+    const Transform& transform = object.GetTransform();
+    const glm::vec3 local = transform.LocalScale();
     const Vector2 s{local.x, local.y};
     const RectTransform* rt = object.GetComponent<RectTransform>();
     const Vector2 pivot = rt ? rt->ScreenPosition() : layout.Center();
-    b = a * (Vector2(1.0f) - s) * pivot + b;
+    const float turned = angle + ZAngle(transform);
+    // The pivot stays where the ancestors put it.
+    b = b + Rotated(a * pivot, angle) - Rotated(a * s * pivot, turned);
     a = a * s;
+    angle = turned;
   }
+  const Turn turn{b, std::cos(angle), std::sin(angle)};
   const Vector2 min = a * layout.Min() + b;
   const Vector2 size = a * layout.Size();
   const UIRect rect{std::min(min.x, min.x + size.x), std::min(min.y, min.y + size.y), std::abs(size.x),
@@ -306,7 +347,7 @@ void GlUiOverlay::Impl::DrawObject(const SceneObject& object, float scale, Vecto
     const float shortSide = std::min(rect.width, rect.height);
     const float radius = image->shape == ImageShape::Ring ? shortSide * 0.12f : shortSide * 0.25f;
     DrawShape(rect, c, image->shape, radius, image->fillMethod, image->FillAmount(), image->fillOrigin,
-              image->fillClockwise);
+              image->fillClockwise, turn);
   }
   if (const Text* label = object.GetComponent<Text>(); label && label->IsActiveAndEnabled()) {
     const Color c = Tinted(*label, label->VisibleAlpha());
@@ -315,9 +356,9 @@ void GlUiOverlay::Impl::DrawObject(const SceneObject& object, float scale, Vecto
     const Align vertical = static_cast<Align>(align / 3);
     const bool bold = label->font.find("old") != std::string::npos;  // "bold", "Bold", "DejaVuSans-Bold"
     DrawText(label->text, rect, static_cast<float>(label->fontSize) * scale * std::abs(a.y), horizontal, vertical,
-             c, bold);
+             c, bold, true, turn);
   }
-  for (const Transform* child : object.GetTransform().Children()) DrawObject(child->Owner(), scale, a, b, false);
+  for (const Transform* child : object.GetTransform().Children()) DrawObject(child->Owner(), scale, a, b, angle, false);
 }
 
 void GlUiOverlay::Impl::DrawAds() {
@@ -383,6 +424,7 @@ bool GlUiOverlay::Initialize(std::string& error) {
   if (!m.shape.Load(m.shaderDir + "/ui_shape.vert", m.shaderDir + "/ui_shape.frag", error)) return false;
   if (!m.text.Load(m.shaderDir + "/ui_text.vert", m.shaderDir + "/ui_text.frag", error)) return false;
   m.sRect = m.shape.Location("uRect");
+  m.sRotation = m.shape.Location("uRotation");
   m.sScreen = m.shape.Location("uScreen");
   m.sColor = m.shape.Location("uColor");
   m.sShape = m.shape.Location("uShape");
@@ -445,7 +487,7 @@ void GlUiOverlay::DrawOverlay(int width, int height) {
       std::swap(m.order[j - 1], m.order[j]);
     }
   }
-  for (const Canvas* c : m.order) m.DrawObject(c->Owner(), c->ScaleFactor(), Vector2(1.0f), Vector2(0.0f), true);
+  for (const Canvas* c : m.order) m.DrawObject(c->Owner(), c->ScaleFactor(), Vector2(1.0f), Vector2(0.0f), 0.0f, true);
   m.DrawAds();
   for (OverlayPanel* panel : m.panels) panel->Paint(m, width, height);
   glDisable(GL_BLEND);
