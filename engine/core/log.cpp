@@ -80,6 +80,13 @@ bool LogCapture::Contains(LogLevel level, std::string_view text) const {
   return false;
 }
 
+bool LogCapture::ContainsPart(LogLevel level, std::string_view part) const {
+  for (const Line& line : _lines) {
+    if (line.level == level && line.text.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
 int LogCapture::Count(LogLevel level) const {
   int n = 0;
   for (const Line& line : _lines) n += line.level == level ? 1 : 0;

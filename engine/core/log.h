@@ -45,6 +45,8 @@ class LogCapture {
 
   const std::vector<Line>& Lines() const { return _lines; }
   bool Contains(LogLevel level, std::string_view text) const;
+  // A line of that level holds `part` somewhere in it.
+  bool ContainsPart(LogLevel level, std::string_view part) const;
   int Count(LogLevel level) const;
   void Clear() { _lines.clear(); }
 

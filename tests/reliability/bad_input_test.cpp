@@ -23,14 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// True when a line of that level contains part.
-bool Logged(const engine::LogCapture& log, engine::LogLevel level, const std::string& part) {
-  for (const auto& line : log.Lines()) {
-    if (line.level == level && line.text.find(part) != std::string::npos) return true;
-  }
-  return false;
-}
-
 using engine::LogCapture;
 using engine::LogLevel;
 using engine::Prefs;
@@ -167,7 +159,7 @@ TEST(BadSceneInput, SiblingsSharingANameLoadWithAWarning) {
       "twins.json", error);
   ASSERT_NE(scene, nullptr) << error;
   EXPECT_TRUE(
-      Logged(log, LogLevel::Warning, "twins.json: /objects/0/children: more than one object named \"Twin\""));
+      log.ContainsPart(LogLevel::Warning, "twins.json: /objects/0/children: more than one object named \"Twin\""));
   engine::Log::EchoToStderr(true);
 }
 
@@ -220,7 +212,7 @@ TEST_F(BadFileInput, BadPrefsFilesWarnAndKeepWhatIsGood) {
     }
     LogCapture log;
     Prefs::Open(path);
-    EXPECT_TRUE(Logged(log, LogLevel::Warning, c.warning))
+    EXPECT_TRUE(log.ContainsPart(LogLevel::Warning, c.warning))
         << (log.Lines().empty() ? "" : log.Lines()[0].text);
     EXPECT_EQ(fs::exists(path + ".corrupt"), c.setAside);
     EXPECT_EQ(Prefs::GetInt("keep", -1), c.setAside ? -1 : 7);
@@ -243,7 +235,7 @@ TEST_F(BadFileInput, HugePrefsFileIsSetAsideUnread) {
   MakeHugeFile(path, off_t{100} << 20);
   LogCapture log;
   Prefs::Open(path.string());
-  EXPECT_TRUE(Logged(log, LogLevel::Warning, "is corrupt (larger than 1 MiB)"));
+  EXPECT_TRUE(log.ContainsPart(LogLevel::Warning, "is corrupt (larger than 1 MiB)"));
   EXPECT_TRUE(fs::exists(path.string() + ".corrupt"));
   EXPECT_FALSE(Prefs::HasKey("keep"));
   Prefs::SetInt("keep", 1);

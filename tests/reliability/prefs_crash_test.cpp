@@ -21,14 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// True when a line of that level contains part.
-bool Logged(const engine::LogCapture& log, engine::LogLevel level, const std::string& part) {
-  for (const auto& line : log.Lines()) {
-    if (line.level == level && line.text.find(part) != std::string::npos) return true;
-  }
-  return false;
-}
-
 using engine::Prefs;
 
 // One generation of values: every key is derived from "gen", so a file mixing two saves is caught.
@@ -135,7 +127,7 @@ TEST_F(PrefsCrashTest, SaveIntoAFullDiskKeepsTheOldFileAndTheGameGoesOn) {
     Prefs::Open(path);
     Prefs::SetString("text", std::string(64 * 1024, 'y'));
     if (Prefs::Save()) _exit(11);
-    if (!Logged(log, engine::LogLevel::Error, "cannot save '" + path + "'")) _exit(12);
+    if (!log.ContainsPart(engine::LogLevel::Error, "cannot save '" + path + "'")) _exit(12);
     if (Slurp(path) != before) _exit(13);
     if (std::distance(fs::directory_iterator(dir), fs::directory_iterator()) != 1) _exit(14);
     // Still running with the values in memory; once there is room again the next save goes through.
