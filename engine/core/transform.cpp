@@ -12,7 +12,27 @@ namespace {
 std::uint64_t g_versionCounter = 0;
 }
 
-void Transform::Touch() { _version = ++g_versionCounter; }
+void Transform::Touch() {
+  _version = ++g_versionCounter;
+  if (_observedBelow > 0) NotifyObservers();
+}
+
+// Walks only the branches that hold observed transforms: ordinary writes pay one compare.
+void Transform::NotifyObservers() {
+  if (_observer) _observer->TransformChanged(*this);
+  for (Transform* c : _children) {
+    if (c->_observedBelow > 0) c->NotifyObservers();
+  }
+}
+
+void Transform::AddObservedBelow(int delta) {
+  for (Transform* t = this; t; t = t->_parent) t->_observedBelow += delta;
+}
+
+void Transform::SetObserver(Observer* observer) {
+  if ((_observer != nullptr) != (observer != nullptr)) AddObservedBelow(observer ? 1 : -1);
+  _observer = observer;
+}
 
 std::uint64_t Transform::Version() const {
   std::uint64_t v = _version;
@@ -114,6 +134,7 @@ void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
 
 void Transform::DetachFromParent() {
   if (!_parent) return;
+  if (_observedBelow > 0) _parent->AddObservedBelow(-_observedBelow);
   auto& siblings = _parent->_children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   _parent = nullptr;
@@ -129,6 +150,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   DetachFromParent();
   _parent = parent;
   if (parent) parent->_children.push_back(this);
+  if (parent && _observedBelow > 0) parent->AddObservedBelow(_observedBelow);
   if (worldPositionStays) {
     Position(p);
     Rotation(q);

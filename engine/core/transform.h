@@ -69,11 +69,25 @@ class Transform {
   // Grows on every write to this transform or an ancestor; lets physics notice teleports.
   std::uint64_t Version() const;
 
+  // Told of every write to an observed transform or to one of its ancestors, so physics hears of a
+  // move without looking at every collider. One observer per transform; null clears it.
+  class Observer {
+   public:
+    virtual void TransformChanged(Transform& changed) = 0;
+
+   protected:
+    ~Observer() = default;
+  };
+  void SetObserver(Observer* observer);
+  Observer* GetObserver() const { return _observer; }
+
  private:
   friend class SceneObject;
   friend class Scene;
   void Touch();
   void DetachFromParent();
+  void NotifyObservers();
+  void AddObservedBelow(int delta);
 
   SceneObject* _owner;
   Transform* _parent = nullptr;
@@ -82,6 +96,8 @@ class Transform {
   glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 _localScale{1.0f};
   std::uint64_t _version = 0;
+  Observer* _observer = nullptr;
+  int _observedBelow = 0;  // observed transforms in this subtree, this one included
 };
 
 }  // namespace engine

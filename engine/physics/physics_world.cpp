@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +162,21 @@ struct LeafCollector : btDbvt::ICollide {
 
 struct PhysicsWorld::Impl {
   struct BodyRecord;
+  struct ColliderRecord;
+
+  // Hears the writes to one collider-carrying transform (and to its ancestors) and queues its
+  // colliders for the next query, once until that query has run.
+  struct TransformNode final : Transform::Observer {
+    Impl* impl = nullptr;
+    Transform* transform = nullptr;  // null once its last collider left
+    std::vector<ColliderRecord*> records;
+    bool queued = false;
+    void TransformChanged(Transform&) override {
+      if (queued) return;
+      queued = true;
+      impl->movedNodes.push_back(this);
+    }
+  };
 
   struct ColliderRecord {
     // What every query looks at for every collider on its layers comes first, in one cache line.
@@ -175,8 +191,9 @@ struct PhysicsWorld::Impl {
     ShapeParams params;
     const Transform* parent = nullptr;  // its parent when placed, to notice re-parenting
     int layer = 0;
-    int watchIndex = -1;         // its entry in the layer index, while that is current
-    BodyRecord* body = nullptr;  // the body it is part of (solid) or rides on (trigger)
+    int watchIndex = -1;            // its entry in the layer index, while that is current
+    TransformNode* node = nullptr;  // null when another observer holds the transform: scanned instead
+    BodyRecord* body = nullptr;     // the body it is part of (solid) or rides on (trigger)
     bool warned = false;
     Vector3 lossyScale{1.0f};                 // signed, as last read
     std::unique_ptr<btCollisionShape> shape;  // what the world uses (scaled wrapper for meshes)
@@ -201,7 +218,16 @@ struct PhysicsWorld::Impl {
     std::uint64_t version = 0;
     Vector3 dims{0.0f};
     ColliderShape kind = ColliderShape::Box;
-    bool simple = false;  // a box, sphere or capsule with a shape; the others always take the long way
+    bool simple = false;    // a box, sphere or capsule with a shape; the others always take the long way
+    bool observed = false;  // moves arrive through its transform node, so only sizes are compared
+  };
+
+  // The size check of an observed sphere or box, packed apart from its Watch so a query's scan reads
+  // 24 bytes and one field per collider: the size's bits as last synced. `words` 0 takes the Watch.
+  struct Probe {
+    const unsigned char* field = nullptr;
+    std::array<std::uint32_t, 3> bits{};
+    std::uint32_t words = 0;
   };
 
   struct BodyRecord {
@@ -296,6 +322,9 @@ struct PhysicsWorld::Impl {
   }
 
   ~Impl() {
+    for (auto& node : nodes) {
+      if (node->transform) node->transform->SetObserver(nullptr);
+    }
     for (auto& rec : colliders) {
       if (rec->collider) {
         rec->collider->_world = nullptr;
@@ -352,15 +381,70 @@ struct PhysicsWorld::Impl {
     rec->transform = &c.GetTransform();
     c._world = &self;
     c._handle = rec.get();
+    Observe(*rec, c.GetTransform());
     colliders.push_back(std::move(rec));
     structureDirty = true;
+  }
+
+  // Joins the record to its transform's node, making one if the transform has no observer yet.
+  void Observe(ColliderRecord& rec, Transform& t) {
+    TransformNode* node = dynamic_cast<TransformNode*>(t.GetObserver());
+    if (node && node->impl != this) return;  // another world's: this one scans the collider
+    if (!t.GetObserver()) {
+      node = nodes.emplace_back(std::make_unique<TransformNode>()).get();
+      node->impl = this;
+      node->transform = &t;
+      t.SetObserver(node);
+      movedNodes.reserve(nodes.size());
+    }
+    if (!node) return;
+    node->records.push_back(&rec);
+    rec.node = node;
+  }
+
+  void Unobserve(ColliderRecord& rec) {
+    TransformNode* node = rec.node;
+    if (!node) return;
+    rec.node = nullptr;
+    std::erase(node->records, &rec);
+    if (!node->records.empty()) return;
+    node->transform->SetObserver(nullptr);
+    node->transform = nullptr;
+    deadNodes = true;
+  }
+
+  // Brings the moved colliders up to date; a node's queue entry is its only reference besides `nodes`.
+  void SyncMoved() {
+    for (TransformNode* node : movedNodes) {
+      node->queued = false;
+      for (ColliderRecord* rec : node->records) SyncStandalone(*rec);
+    }
+    movedNodes.clear();
+    PurgeDeadNodes();
+  }
+
+  // A full sync covers everything queued so far.
+  void ForgetMoved() {
+    for (TransformNode* node : movedNodes) node->queued = false;
+    movedNodes.clear();
+    PurgeDeadNodes();
+  }
+
+  // Only with the queue empty: a queued node must stay alive until its entry is read.
+  void PurgeDeadNodes() {
+    if (!deadNodes) return;
+    deadNodes = false;
+    std::erase_if(nodes, [](const std::unique_ptr<TransformNode>& n) { return !n->transform; });
   }
 
   void RemoveCollider(Collider& c) {
     auto* rec = static_cast<ColliderRecord*>(c._handle);
     c._world = nullptr;
     c._handle = nullptr;
-    if (rec) rec->collider = nullptr;
+    if (rec) {
+      Unobserve(*rec);
+      rec->collider = nullptr;
+    }
     structureDirty = true;
     layerIndexDirty = true;  // the index must not hand out the component any more
   }
@@ -989,19 +1073,34 @@ struct PhysicsWorld::Impl {
   // index and at the transform and collider only, and fetches those a few entries ahead.
   void SyncStandalone(std::uint32_t mask) {
     if (layerIndexDirty) RebuildLayerIndex();
+    SyncMoved();
     constexpr std::size_t AHEAD = 12;
+    constexpr std::size_t PROBE_AHEAD = 32;  // a probe costs little besides its field, so reach further
     for (std::uint32_t bits = mask & standaloneLayers; bits != 0; bits &= bits - 1) {
-      const std::vector<Watch>& list = standaloneByLayer[static_cast<std::size_t>(std::countr_zero(bits))];
+      const auto layer = static_cast<std::size_t>(std::countr_zero(bits));
+      const std::vector<Watch>& list = standaloneByLayer[layer];
+      const std::vector<Probe>& probes = probesByLayer[layer];
       const std::size_t count = list.size();
       for (std::size_t i = 0; i < count; ++i) {
+        const Probe& p = probes[i];
+        if (p.words != 0) {
+          if (i + PROBE_AHEAD < count) __builtin_prefetch(probes[i + PROBE_AHEAD].field);
+          if (SameBits(p)) continue;
+          SyncStandalone(*list[i].rec);
+          continue;
+        }
         if (i + AHEAD < count) {
           const Watch& next = list[i + AHEAD];
-          __builtin_prefetch(next.transform);
-          __builtin_prefetch(reinterpret_cast<const char*>(next.transform) + sizeof(Transform) - 1);
+          if (!next.observed) {
+            __builtin_prefetch(next.transform);
+            __builtin_prefetch(reinterpret_cast<const char*>(next.transform) + sizeof(Transform) - 1);
+          }
           __builtin_prefetch(ShapeField(*next.collider, next.kind));
         }
         const Watch& w = list[i];
-        if (w.simple && w.transform->Version() == w.version && !DimsChanged(*w.collider, w.kind, w.dims))
+        // Sizes are plain fields nothing reports, so they are compared; moves came through SyncMoved.
+        if (w.simple && (w.observed || w.transform->Version() == w.version) &&
+            !DimsChanged(*w.collider, w.kind, w.dims))
           continue;
         SyncStandalone(*w.rec);
       }
@@ -1012,11 +1111,7 @@ struct PhysicsWorld::Impl {
     if (!rec.collider || !rec.placed || rec.inCompound) return;
     bool shapeChanged = false;
     if (!RefreshParams(rec, shapeChanged)) return;
-    if (!layerIndexDirty && rec.watchIndex >= 0) {
-      Remember(standaloneByLayer[static_cast<std::size_t>(std::clamp(rec.layer, 0, 31))]
-                                [static_cast<std::size_t>(rec.watchIndex)],
-               rec);
-    }
+    if (!layerIndexDirty && rec.watchIndex >= 0) Remember(rec);
     if (shapeChanged && BuildShape(rec)) {
       // A new shape object: take the old one out of Bullet's caches by re-adding the object.
       RemoveStandaloneFromWorld(rec);
@@ -1044,27 +1139,58 @@ struct PhysicsWorld::Impl {
     return &c;
   }
 
-  static void Remember(Watch& w, const ColliderRecord& rec) {
+  static bool SameBits(const Probe& p) {
+    std::uint32_t first = 0;
+    std::memcpy(&first, p.field, sizeof first);
+    if (first != p.bits[0]) return false;
+    if (p.words == 1) return true;
+    std::array<std::uint32_t, 2> rest{};
+    std::memcpy(rest.data(), p.field + sizeof first, sizeof rest);
+    return rest[0] == p.bits[1] && rest[1] == p.bits[2];
+  }
+
+  void Remember(const ColliderRecord& rec) {
+    const auto layer = static_cast<std::size_t>(std::clamp(rec.layer, 0, 31));
+    const auto index = static_cast<std::size_t>(rec.watchIndex);
+    Watch& w = standaloneByLayer[layer][index];
     w.version = rec.transformVersion;
     w.kind = rec.params.kind;
     w.dims = rec.params.dims;
     w.simple = rec.hasShape && w.kind != ColliderShape::Mesh && w.kind != ColliderShape::Terrain;
+    w.observed = rec.node != nullptr && rec.transformVersion == rec.transform->Version();
+    // The bits of the size as read into the record, so a probe sees exactly the changes DimsChanged sees
+    // (capsules clamp their axis, so they keep the long way).
+    Probe& p = probesByLayer[layer][index];
+    p = Probe{};
+    if (!w.simple || !w.observed) return;
+    if (w.kind == ColliderShape::Sphere) {
+      p.words = 1;
+    } else if (w.kind == ColliderShape::Box) {
+      p.words = 3;
+    } else {
+      return;
+    }
+    p.field = static_cast<const unsigned char*>(ShapeField(*w.collider, w.kind));
+    std::memcpy(p.bits.data(), &w.dims, p.words * sizeof(std::uint32_t));
   }
 
   void RebuildLayerIndex() {
     for (auto& list : standaloneByLayer) list.clear();
+    for (auto& list : probesByLayer) list.clear();
     standaloneLayers = 0;
     for (auto& owned : colliders) {
       ColliderRecord* rec = owned.get();
       rec->watchIndex = -1;
       if (!rec->collider || !rec->placed || rec->inCompound) continue;
-      std::vector<Watch>& list = standaloneByLayer[static_cast<std::size_t>(std::clamp(rec->layer, 0, 31))];
+      const auto layer = static_cast<std::size_t>(std::clamp(rec->layer, 0, 31));
+      std::vector<Watch>& list = standaloneByLayer[layer];
       rec->watchIndex = static_cast<int>(list.size());
       Watch& w = list.emplace_back();
       w.transform = rec->transform;
       w.collider = rec->collider;
       w.rec = rec;
-      Remember(w, *rec);
+      probesByLayer[layer].emplace_back();
+      Remember(*rec);
       standaloneLayers |= LayerBit(rec->layer);
     }
     layerIndexDirty = false;
@@ -1385,6 +1511,7 @@ struct PhysicsWorld::Impl {
     world.stepSimulation(dt, 0, dt);
     ++steps;
     WriteBack(dt);
+    ForgetMoved();
     SyncStandalone();  // triggers riding on bodies that just moved
     CollectContacts();
     CollectTriggers();
@@ -1509,7 +1636,12 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyRecord>> bodies;
   // Placed standalone colliders by layer, in `colliders` order; rebuilt after a structural change.
   std::array<std::vector<Watch>, 32> standaloneByLayer;
+  std::array<std::vector<Probe>, 32> probesByLayer;  // one per Watch, same order
   std::uint32_t standaloneLayers = 0;
+  // One node per transform that carries colliders; the moved ones queue themselves for the next query.
+  std::vector<std::unique_ptr<TransformNode>> nodes;
+  std::vector<TransformNode*> movedNodes;
+  bool deadNodes = false;
   bool layerIndexDirty = true;
   bool structureDirty = false;
   std::uint64_t layerRevision = 0;
