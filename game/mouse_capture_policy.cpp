@@ -13,9 +13,16 @@ namespace game {
 bool MouseCapturePolicy::WantsCapture(const engine::Scene* scene) {
   if (!scene || !Zephra::ControlsPrefs::IsMouseEnabled()) return false;
   if (engine::Time::TimeScale() < SLOWED_TIME_SCALE) return false;
-  const auto* start = scene->FindObjectOfType<Zephra::StartLevelController>();
+  // A reload may build the new scene where the old one stood; its controllers are new objects, and the
+  // old ones' references are empty by then.
+  if (scene != _scene || !_start.Get()) {
+    _scene = scene;
+    _start = scene->FindObjectOfType<Zephra::StartLevelController>();
+    _pause = scene->FindObjectOfType<Zephra::PauseController>();
+  }
+  const Zephra::StartLevelController* start = _start.Get();
   if (!start || !start->levelStarted()) return false;
-  const auto* pause = scene->FindObjectOfType<Zephra::PauseController>();
+  const Zephra::PauseController* pause = _pause.Get();
   if (pause && pause->IsPaused()) return false;
   const engine::AdsSystem* ads = engine::AdsSystem::Current();
   return !ads || !ads->FullScreenAdShowing();

@@ -115,6 +115,7 @@ int WindowRunner::Run() {
   engine::Engine& engine = session->Engine();
   const double shotAt = _options.screenshotAt.value_or(DEFAULT_SCREENSHOT_AT);
   int exitCode = GameSession::EXIT_OK;
+  MouseCapturePolicy mouseCapture;
   platform.Run([&](double realDt) {
     if (engine::Application::QuitRequested()) return false;
     const double dt = screenshotRun ? _options.dt : realDt;
@@ -122,7 +123,7 @@ int WindowRunner::Run() {
 
     engine.Frame(dt);
     // Held only while the mouse steers; the platform lets go on Esc and focus loss by itself.
-    platform.SetRelativeMouse(MouseCapturePolicy::WantsCapture(engine.ActiveScene()));
+    platform.SetRelativeMouse(mouseCapture.WantsCapture(engine.ActiveScene()));
 #ifndef NDEBUG
     // F4 in a debug build: a free camera to look round the scenery.
     if (engine::Input::GetKeyDown(engine::Key::F4)) DebugCameraToggle::Toggle(engine.ActiveScene());

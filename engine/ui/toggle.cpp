@@ -20,6 +20,11 @@ void Toggle::Describe(TypeBuilder<Toggle>& type) {
 // From the moment it goes live (the scene's start, or its object shown later on).
 void Toggle::OnEnable() { ShowState(); }
 
+void Toggle::Store(bool on) {
+  _isOn = on;
+  ShowState();
+}
+
 void Toggle::ShowState() {
   // While the scene is being built the graphic may not be read yet; going live shows the state then.
   const Scene* scene = Owner().GetScene();
@@ -30,7 +35,7 @@ void Toggle::ShowState() {
 void Toggle::IsOn(bool on) {
   const Scene* scene = Owner().GetScene();
   if (!scene || !scene->Live()) {
-    _isOn = on;  // fields are read before anything listens; the scene states what it wants
+    Store(on);  // fields are read before anything listens; the scene states what it wants
     return;
   }
   Set(on, true);
@@ -46,7 +51,7 @@ void Toggle::Set(bool on, bool notify) {
     for (const Toggle* t : g->ActiveToggles()) anotherOn = anotherOn || t != this;
     if (!anotherOn) return;
   }
-  _isOn = on;
+  Store(on);
   if (on && g) g->SwitchOthersOff(*this, notify);
   // A handler of another member may have switched this one back meanwhile; report what holds now.
   if (notify && _isOn == on) onValueChanged.Invoke(Value(on));

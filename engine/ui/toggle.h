@@ -38,25 +38,11 @@ class Toggle : public Selectable, public IPointerClickHandler {
  private:
   friend class ToggleGroup;
 
-  // The on/off flag; every write shows on the graphic, so the group's direct writes do too.
-  class State {
-   public:
-    explicit State(Toggle& toggle) : _toggle(&toggle) {}
-    State& operator=(bool on) {
-      _on = on;
-      _toggle->ShowState();
-      return *this;
-    }
-    operator bool() const { return _on; }
-
-   private:
-    Toggle* _toggle;
-    bool _on = false;
-  };
-
   void Set(bool on, bool notify);
+  // Every change of the flag goes through here (the group's too), so the graphic always shows it.
+  void Store(bool on);
   void ShowState();
-  State _isOn{*this};
+  bool _isOn = false;
 };
 
 }  // namespace engine

@@ -43,7 +43,7 @@ std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
 void ToggleGroup::SetAllTogglesOff() {
   for (Toggle* t : Members()) {
     if (!t->IsOn()) continue;
-    t->_isOn = false;
+    t->Store(false);
     t->onValueChanged.Invoke(Value(false));
   }
 }
@@ -52,7 +52,7 @@ void ToggleGroup::SwitchOthersOff(const Toggle& on, bool notify) {
   for (Toggle* t : Members()) {
     if (t == &on || !t->IsOn()) continue;
     // The group has a toggle on (`on`), so switching the others off is always allowed.
-    t->_isOn = false;
+    t->Store(false);
     if (notify) t->onValueChanged.Invoke(Value(false));
   }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <numbers>
 #include <vector>
 
@@ -71,6 +72,16 @@ std::vector<float> Thump(double startHz, double endHz, double sweepTau, double d
     level *= levelDecay;
   }
   return out;
+}
+
+// A soft chord under a sting: one half-rate pad per note, each seeded by its note.
+void MixPadChord(SynthBuffer& buffer, std::initializer_list<int> midis, double holdSeconds, double start,
+                 float gain, double release) {
+  for (int midi : midis) {
+    const StereoVoice pad =
+        SynthInstruments::Pad(Hz(midi), holdSeconds, RATE / 2, 8.0f, static_cast<std::uint32_t>(midi), release);
+    buffer.MixPairHalfRate(pad.left, pad.right, At(start), gain, false);
+  }
 }
 
 }  // namespace
@@ -228,11 +239,7 @@ std::unique_ptr<engine::AudioClip> AudioEffects::LevelFail(const std::string& na
     buffer.Mix(SynthInstruments::Lead(Hz(notes[n]), 0.15, RATE), At(0.19 * n), 0.8f, 0.0f, false);
   }
   buffer.Mix(SynthInstruments::Lead(Hz(55), 0.85, RATE), At(0.57), 0.9f, 0.0f, false);
-  for (int midi : {48, 51, 55}) {
-    const StereoVoice pad =
-        SynthInstruments::Pad(Hz(midi), 0.7, RATE / 2, 8.0f, static_cast<std::uint32_t>(midi), 0.2);
-    buffer.MixPairHalfRate(pad.left, pad.right, At(0.45), 0.35f, false);
-  }
+  MixPadChord(buffer, {48, 51, 55}, 0.7, 0.45, 0.35f, 0.2);
   return FinishOneShot(buffer, name, EFFECT_PEAK, 0.4);
 }
 
@@ -245,11 +252,7 @@ std::unique_ptr<engine::AudioClip> AudioEffects::Revive(const std::string& name)
     buffer.Mix(SynthInstruments::Keys(Hz(notes[n]), 0.35, RATE), At(0.08 * n), 0.5f + 0.1f * n, 0.0f, false);
   }
   buffer.Mix(SynthInstruments::Chime(Hz(96), 1.0, RATE), At(0.32), 0.45f, 0.0f, false);
-  for (int midi : {60, 64, 67, 74}) {
-    const StereoVoice pad =
-        SynthInstruments::Pad(Hz(midi), 0.8, RATE / 2, 8.0f, static_cast<std::uint32_t>(midi), 0.25);
-    buffer.MixPairHalfRate(pad.left, pad.right, At(0.2), 0.3f, false);
-  }
+  MixPadChord(buffer, {60, 64, 67, 74}, 0.8, 0.2, 0.3f, 0.25);
   return FinishOneShot(buffer, name, EFFECT_PEAK, 0.5);
 }
 

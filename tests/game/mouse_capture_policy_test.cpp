@@ -31,29 +31,30 @@ TEST(MouseCapturePolicy, HoldsTheMouseOnlyWhileItSteersARunningLevel) {
   game::AudioLibrary::RegisterSilent();  // the fixture level names its clips
   Zephra::ControlsPrefs::ResetForTesting();
   Zephra::ControlsPrefs::IsMouseEnabled(true);
+  game::MouseCapturePolicy policy;
   f.LoadText(FixtureText());
   engine::Scene& scene = f.Start();
   f.Step();
-  EXPECT_FALSE(game::MouseCapturePolicy::WantsCapture(&scene)) << "the menu needs the pointer";
+  EXPECT_FALSE(policy.WantsCapture(&scene)) << "the menu needs the pointer";
 
   scene.FindObjectOfType<Zephra::UIEventsPublisher>()->PublishPlay();
   f.RunFor(6.0);
-  EXPECT_TRUE(game::MouseCapturePolicy::WantsCapture(&scene)) << "flying with mouse steering";
+  EXPECT_TRUE(policy.WantsCapture(&scene)) << "flying with mouse steering";
 
   auto* pause = scene.FindObjectOfType<Zephra::PauseController>();
   pause->Pause();
   f.Step();
-  EXPECT_FALSE(game::MouseCapturePolicy::WantsCapture(&scene)) << "the pause panel needs the pointer";
+  EXPECT_FALSE(policy.WantsCapture(&scene)) << "the pause panel needs the pointer";
   pause->Unpause();
   f.Step();
-  EXPECT_TRUE(game::MouseCapturePolicy::WantsCapture(&scene));
+  EXPECT_TRUE(policy.WantsCapture(&scene));
 
   engine::Time::TimeScale(0.3f);  // a fail or completion slow motion
-  EXPECT_FALSE(game::MouseCapturePolicy::WantsCapture(&scene));
+  EXPECT_FALSE(policy.WantsCapture(&scene));
   engine::Time::TimeScale(1.0f);
 
   Zephra::ControlsPrefs::IsMouseEnabled(false);
-  EXPECT_FALSE(game::MouseCapturePolicy::WantsCapture(&scene)) << "keyboard steering leaves the mouse free";
-  EXPECT_FALSE(game::MouseCapturePolicy::WantsCapture(nullptr));
+  EXPECT_FALSE(policy.WantsCapture(&scene)) << "keyboard steering leaves the mouse free";
+  EXPECT_FALSE(policy.WantsCapture(nullptr));
   Zephra::ControlsPrefs::ResetForTesting();
 }

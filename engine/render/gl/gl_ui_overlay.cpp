@@ -61,16 +61,13 @@ struct Turn {
   float cos = 1.0f;
   float sin = 0.0f;
 
+  static Turn About(Vector2 point, float radians) { return {point, std::cos(radians), std::sin(radians)}; }
+
   Vector2 Apply(Vector2 p) const {
     const Vector2 d = p - about;
     return about + Vector2(d.x * cos - d.y * sin, d.x * sin + d.y * cos);
   }
 };
-
-Vector2 Rotated(Vector2 p, float radians) {
-  const float c = std::cos(radians), s = std::sin(radians);
-  return {p.x * c - p.y * s, p.x * s + p.y * c};
-}
 
 // The turn of an element's Transform in the screen's plane: where its x axis points, seen from the front.
 float ZAngle(const Transform& transform) {
@@ -333,11 +330,12 @@ void GlUiOverlay::Impl::DrawObject(const SceneObject& object, float scale, Vecto
     const Vector2 pivot = rt ? rt->ScreenPosition() : layout.Center();
     const float turned = angle + ZAngle(transform);
     // The pivot stays where the ancestors put it.
-    b = b + Rotated(a * pivot, angle) - Rotated(a * s * pivot, turned);
+    const Vector2 origin{0.0f, 0.0f};
+    b = b + Turn::About(origin, angle).Apply(a * pivot) - Turn::About(origin, turned).Apply(a * s * pivot);
     a = a * s;
     angle = turned;
   }
-  const Turn turn{b, std::cos(angle), std::sin(angle)};
+  const Turn turn = Turn::About(b, angle);
   const Vector2 min = a * layout.Min() + b;
   const Vector2 size = a * layout.Size();
   const UIRect rect{std::min(min.x, min.x + size.x), std::min(min.y, min.y + size.y), std::abs(size.x),
