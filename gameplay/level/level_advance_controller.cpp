@@ -1,8 +1,8 @@
 // LevelAdvanceController: the completion path that unlocks and opens the next level.
 #include "gameplay/level/level_advance_controller.h"
 
-#include "engine/core/scene_manager.h"
 #include "engine/core/bound_event_codec.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/type_builder.h"
 
 namespace Zephra {
