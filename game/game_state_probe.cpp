@@ -27,35 +27,53 @@ const engine::SceneObject* Player(const engine::Scene& scene) {
 
 }  // namespace
 
-void GameStateProbe::Fill(nlohmann::json& state) {
-  state["timeScale"] = engine::Time::TimeScale();
+GameStateSnapshot GameStateProbe::Read() {
+  GameStateSnapshot s;
+  s.timeScale = engine::Time::TimeScale();
   engine::Scene* scene = engine::SceneManager::ActiveScene();
-  if (!scene) return;
-  auto* fuel = scene->FindObjectOfType<Zephra::FuelController>();
-  state["fuel"] = fuel ? nlohmann::json(fuel->fuelAmount()) : nlohmann::json(nullptr);
-  auto* progress = scene->FindObjectOfType<Zephra::GameProgressTracker>();
-  state["collected"] = progress ? nlohmann::json(progress->NumPickupsCollected()) : nlohmann::json(nullptr);
-  state["total"] = progress ? nlohmann::json(progress->NumPickupsTotal()) : nlohmann::json(nullptr);
-  auto* pause = scene->FindObjectOfType<Zephra::PauseController>();
-  state["paused"] = pause ? pause->IsPaused() : false;
-  auto* start = scene->FindObjectOfType<Zephra::StartLevelController>();
-  state["levelStarted"] = start ? start->levelStarted() : false;
-  const engine::SceneObject* player = Player(*scene);
-  state["position"] = player ? Vec(player->GetTransform().Position()) : nlohmann::json(nullptr);
-  auto* body = player ? player->GetComponent<engine::RigidBody>() : nullptr;
-  state["velocity"] = body ? Vec(body->Velocity()) : nlohmann::json(nullptr);
-
+  if (!scene) return s;
+  s.hasScene = true;
+  if (auto* fuel = scene->FindObjectOfType<Zephra::FuelController>()) s.fuel = fuel->fuelAmount();
+  if (auto* progress = scene->FindObjectOfType<Zephra::GameProgressTracker>()) {
+    s.collected = progress->NumPickupsCollected();
+    s.total = progress->NumPickupsTotal();
+  }
+  if (auto* pause = scene->FindObjectOfType<Zephra::PauseController>()) s.paused = pause->IsPaused();
+  if (auto* start = scene->FindObjectOfType<Zephra::StartLevelController>()) s.levelStarted = start->levelStarted();
+  if (const engine::SceneObject* player = Player(*scene)) {
+    s.position = player->GetTransform().Position();
+    if (auto* body = player->GetComponent<engine::RigidBody>()) s.velocity = body->Velocity();
+  }
   // What the player's controls read, and what the flight model was last told.
   if (const engine::InputSystem* input = engine::InputSystem::Current()) {
-    nlohmann::json axes = nlohmann::json::object();
-    for (const char* name : {"Roll", "Pitch", "Yaw"}) axes[name] = input->Virtual().GetAxis(name);
-    state["axes"] = std::move(axes);
+    s.hasInput = true;
+    s.roll = input->Virtual().GetAxis("Roll");
+    s.pitch = input->Virtual().GetAxis("Pitch");
+    s.yaw = input->Virtual().GetAxis("Yaw");
+  }
+  if (auto* plane = scene->FindObjectOfType<engine::AeroplaneController>()) s.move = plane->LastMove();
+  return s;
+}
+
+void GameStateProbe::Fill(nlohmann::json& state) {
+  const GameStateSnapshot s = Read();
+  state["timeScale"] = s.timeScale;
+  if (!s.hasScene) return;
+  const auto orNull = [](const auto& value) { return value ? nlohmann::json(*value) : nlohmann::json(nullptr); };
+  state["fuel"] = orNull(s.fuel);
+  state["collected"] = orNull(s.collected);
+  state["total"] = orNull(s.total);
+  state["paused"] = s.paused;
+  state["levelStarted"] = s.levelStarted;
+  state["position"] = s.position ? Vec(*s.position) : nlohmann::json(nullptr);
+  state["velocity"] = s.velocity ? Vec(*s.velocity) : nlohmann::json(nullptr);
+  if (s.hasInput) {
+    state["axes"] = nlohmann::json{{"Roll", s.roll}, {"Pitch", s.pitch}, {"Yaw", s.yaw}};
   } else {
     state["axes"] = nullptr;
   }
-  auto* plane = scene->FindObjectOfType<engine::AeroplaneController>();
-  if (plane) {
-    const engine::AeroplaneController::MoveArguments& m = plane->LastMove();
+  if (s.move) {
+    const engine::AeroplaneController::MoveArguments& m = *s.move;
     state["move"] = nlohmann::json{{"roll", m.roll},
                                    {"pitch", m.pitch},
                                    {"yaw", m.yaw},

@@ -2,12 +2,35 @@
 // the control axes and the flight model's last command.
 #pragma once
 
+#include <optional>
+
+#include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
+
+#include "engine/companions/aeroplane_controller.h"
 
 namespace game {
 
+// One look at the game, in plain values: reading it allocates nothing, so a loop may take one every
+// frame. An empty optional is a collaborator the scene does not have.
+struct GameStateSnapshot {
+  float timeScale = 1.0f;
+  bool hasScene = false;
+  std::optional<float> fuel;
+  std::optional<int> collected;
+  std::optional<int> total;
+  bool paused = false;
+  bool levelStarted = false;
+  std::optional<glm::vec3> position;
+  std::optional<glm::vec3> velocity;
+  bool hasInput = false;
+  float roll = 0.0f, pitch = 0.0f, yaw = 0.0f;
+  std::optional<engine::AeroplaneController::MoveArguments> move;
+};
+
 class GameStateProbe {
  public:
+  static GameStateSnapshot Read();
   // Fills the fields of one `state` event from the active scene; absent collaborators give null.
   static void Fill(nlohmann::json& state);
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/engine.h"
@@ -144,19 +145,20 @@ void HeadlessRunner::Loop(GameSession& session) {
     // Looked at twice a second: a clear holds its full count for seconds of slow motion.
     if (!reportProgress || realTime + TIME_EPSILON < nextLook) continue;
     nextLook += LOOK_INTERVAL;
-    nlohmann::json state;
-    GameStateProbe::Fill(state);
-    const int collected =
-        state.value("collected", nlohmann::json()).is_number() ? state["collected"].get<int>() : 0;
-    const int total = state.value("total", nlohmann::json()).is_number() ? state["total"].get<int>() : 0;
+    // Plain values, not the trace's JSON: this loop stays free of allocation like the frames it runs.
+    const GameStateSnapshot state = GameStateProbe::Read();
+    const int collected = state.collected.value_or(0);
+    const int total = state.total.value_or(0);
     if (total > 0 && collected == total && !cleared) ++clears;
     cleared = total > 0 && collected == total;
     if (realTime + TIME_EPSILON < nextProgress) continue;
     engine::Scene* scene = engine.ActiveScene();
-    const double fuel = state.value("fuel", nlohmann::json()).is_number() ? state["fuel"].get<double>() : 0.0;
-    std::printf("%-12s t=%6.1f s  fuel %4.0f%%  spheres %d/%d  %s\n",
+    const double fuel = state.fuel.value_or(0.0f);
+    const std::string_view status =
+        session.GetAutopilot().Enabled() ? session.GetAutopilot().Status() : std::string_view("");
+    std::printf("%-12s t=%6.1f s  fuel %4.0f%%  spheres %d/%d  %.*s\n",
                 scene ? scene->Name().c_str() : "(no scene)", realTime, fuel * 100.0, collected, total,
-                session.GetAutopilot().Enabled() ? std::string(session.GetAutopilot().Status()).c_str() : "");
+                static_cast<int>(status.size()), status.data());
     std::fflush(stdout);
     nextProgress += PROGRESS_INTERVAL;
   }

@@ -13,6 +13,7 @@
 #include "game/autopilot.h"
 #include "game/command_line.h"
 #include "game/game_session.h"
+#include "game/game_state_probe.h"
 #include "tests/physics/allocation_counter.h"
 
 namespace {
@@ -53,9 +54,16 @@ TEST_P(SteadyFlightAllocationTest, FramesInFlightAllocateNothing) {
   ASSERT_TRUE(pursuing()) << "no steady flight: " << session.GetAutopilot().Status();
   for (int i = 0; i < SETTLE_FRAMES; ++i) frame();
 
+  // The headless runner's progress line reads the game this way between frames; it must not allocate either.
+  int framesWithSpheres = 0;
   const std::uint64_t before = physics_test::AllocationCount();
-  for (int i = 0; i < MEASURED_FRAMES; ++i) frame();
+  for (int i = 0; i < MEASURED_FRAMES; ++i) {
+    frame();
+    const game::GameStateSnapshot state = game::GameStateProbe::Read();
+    if (state.total.value_or(0) > 0 && state.fuel.has_value()) ++framesWithSpheres;
+  }
   const std::uint64_t allocations = physics_test::AllocationCount() - before;
+  EXPECT_EQ(framesWithSpheres, MEASURED_FRAMES) << "the snapshot should see the level's fuel and spheres";
 
   EXPECT_EQ(allocations, 0u) << "over " << MEASURED_FRAMES << " frames of level " << GetParam();
   EXPECT_TRUE(pursuing()) << "the flight should still be on: " << session.GetAutopilot().Status();
