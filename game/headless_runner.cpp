@@ -37,6 +37,10 @@ bool HeadlessRunner::PrepareReplay(std::string& error) {
     error = _options.replay + ": the recording holds no frames";
     return false;
   }
+  if (recording.CutShort()) {
+    engine::Log::Warning(_options.replay + ": the recording stops early (its run ended without closing it); " +
+                         "replaying its " + std::to_string(recording.FrameTimes().size()) + " frames");
+  }
   _frameTimes = recording.FrameTimes();
   _options.script = _options.replay;
   _options.seed = settings.at("seed").get<std::uint64_t>();

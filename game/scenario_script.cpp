@@ -15,6 +15,33 @@ namespace game {
 namespace {
 // Real time is frame count × dt, which can land a hair below the `at` it is meant to reach.
 constexpr double AT_EPSILON = 1e-9;
+
+// A recording whose run was killed stops after the last chunk written, with no closing bracket and
+// perhaps half a step. What it holds up to its last whole step still replays; anything else cut short
+// is an error as before. Recordings are written by the game itself, in the form checked here.
+std::string CompleteCutRecording(std::string_view text) {
+  constexpr std::string_view HEAD = "[\n{\"at\":0,\"do\":\"recording\"";
+  constexpr std::string_view SEPARATOR = ",\n";
+  if (!text.starts_with(HEAD)) return {};
+  const std::size_t lastSeparator = text.rfind(SEPARATOR);
+  const std::size_t end = lastSeparator == std::string_view::npos ? text.size() : lastSeparator;
+  std::string closed(text.substr(0, end));
+  closed += "\n]\n";
+  return closed;
+}
+// The parser's message for text it refused, placed by line and column.
+std::string ParseError(std::string_view text, const std::string& name) {
+  try {
+    const nlohmann::json ignored = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
+    (void)ignored;
+  } catch (const nlohmann::json::parse_error& e) {
+    std::string reason = e.what();
+    // The parser's own position prefix goes; the position comes from LineColumn.
+    if (std::size_t at = reason.find("syntax error"); at != std::string::npos) reason = reason.substr(at);
+    return name + ": " + engine::SceneLoader::LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + reason;
+  }
+  return name + ": not JSON";
+}
 }  // namespace
 
 bool ScenarioScript::LoadFile(const std::string& path, std::string& error) {
@@ -29,15 +56,16 @@ bool ScenarioScript::LoadFile(const std::string& path, std::string& error) {
 }
 
 bool ScenarioScript::LoadText(std::string_view text, const std::string& name, std::string& error) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
-  } catch (const nlohmann::json::parse_error& e) {
-    std::string reason = e.what();
-    // The parser's own position prefix goes; the position comes from LineColumn.
-    if (std::size_t at = reason.find("syntax error"); at != std::string::npos) reason = reason.substr(at);
-    error = name + ": " + engine::SceneLoader::LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + reason;
-    return false;
+  nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, true);
+  bool cutShort = false;
+  if (doc.is_discarded()) {
+    const std::string closed = CompleteCutRecording(text);
+    if (!closed.empty()) doc = nlohmann::json::parse(closed, nullptr, false, true);
+    if (doc.is_discarded()) {
+      error = ParseError(text, name);
+      return false;
+    }
+    cutShort = true;
   }
   if (!doc.is_array()) {
     error = name + ": a script is a JSON array of steps {\"at\": seconds, \"do\": action, ...}";
@@ -86,6 +114,7 @@ bool ScenarioScript::LoadText(std::string_view text, const std::string& name, st
   _firstPending = 0;
   _frameTimes = std::move(frameTimes);
   _recording = std::move(recording);
+  _cutShort = cutShort;
   return true;
 }
 

@@ -33,6 +33,8 @@ class ScenarioScript {
   const std::vector<double>& FrameTimes() const { return _frameTimes; }
   // The `recording` step's settings; null when the script has none.
   const nlohmann::json& Recording() const { return _recording; }
+  // A recording whose run ended without closing it, loaded up to its last whole step.
+  bool CutShort() const { return _cutShort; }
 
  private:
   struct Step {
@@ -48,6 +50,7 @@ class ScenarioScript {
   std::size_t _firstPending = 0;
   std::vector<double> _frameTimes;
   nlohmann::json _recording;
+  bool _cutShort = false;
 };
 
 }  // namespace game

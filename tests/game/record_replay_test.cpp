@@ -117,6 +117,48 @@ TEST_F(RecordReplay, UnevenFrameTimesAreReplayedAsRecorded) {
   EXPECT_DOUBLE_EQ(r.trace.back()["t"].get<double>(), 1.375);
 }
 
+// A run killed mid-write leaves no closing bracket and half a step; the whole steps before the cut
+// still replay, as the run went up to there.
+TEST_F(RecordReplay, ARecordingCutShortReplaysWhatItHolds) {
+  Write("keys.json", R"([
+    {"at": 1.0, "do": "key", "key": "Return", "state": "tap"},
+    {"at": 2.5, "do": "key", "key": "D", "state": "down"},
+    {"at": 3.5, "do": "key", "key": "D", "state": "up"}
+  ])");
+  Result recorded = Run("--headless --level 1 --script keys.json --seconds 5 --record run.json --trace trace.jsonl");
+  ASSERT_EQ(recorded.code, 0) << recorded.err;
+  std::filesystem::rename(_dir / "trace.jsonl", _dir / "recorded.jsonl");
+
+  // Cut inside the fourth chunk of frames: three chunks of 60 frames stay whole.
+  const std::string text = ReadAll(_dir / "run.json");
+  std::size_t at = 0;
+  for (int chunk = 0; chunk < 4; ++chunk) {
+    at = text.find("\"do\": \"frames\"", at + 1);
+    ASSERT_NE(at, std::string::npos) << "chunk " << chunk;
+  }
+  Write("cut.json", text.substr(0, at + 30));
+
+  Result replayed = Run("--replay cut.json --trace trace.jsonl");
+  ASSERT_EQ(replayed.code, 0) << replayed.err;
+  EXPECT_NE(replayed.err.find("cut.json: the recording stops early"), std::string::npos) << replayed.err;
+  ASSERT_FALSE(replayed.trace.empty());
+  EXPECT_EQ(replayed.trace.back()["ev"], "exit");
+  EXPECT_EQ(replayed.trace.back()["frame"], 180);
+  std::vector<Json> original;
+  std::ifstream in(_dir / "recorded.jsonl");
+  for (std::string line; std::getline(in, line);) original.push_back(Json::parse(line));
+  ASSERT_LT(replayed.trace.size(), original.size());
+  for (std::size_t i = 0; i + 1 < replayed.trace.size(); ++i) {
+    ASSERT_EQ(replayed.trace[i], original[i]) << "trace line " << i;
+  }
+
+  // A cut that is not a recording's stays an error with its position.
+  Write("broken.json", R"([{"at": 1, "do": "quit"})");
+  Result broken = Run("--replay broken.json");
+  EXPECT_EQ(broken.code, 2);
+  EXPECT_NE(broken.err.find("broken.json: line 1"), std::string::npos) << broken.err;
+}
+
 TEST_F(RecordReplay, AScriptThatIsNoRecordingIsRefused) {
   Write("plain.json", R"([{"at": 1, "do": "quit"}])");
   Result r = Run("--replay plain.json");
