@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace engine {
@@ -45,12 +46,41 @@ bool ReadFloats(const Json& j, float* out, std::size_t count, std::size_t minCou
     return false;
   }
   for (std::size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) {
-      error = "expected a number at [" + std::to_string(i) + "], got " + JsonTypeName(j[i]);
+    if (!ReadFloat(j[i], out[i], error)) {
+      error += " at [" + std::to_string(i) + "]";
       return false;
     }
-    out[i] = j[i].get<float>();
   }
+  return true;
+}
+
+bool ReadFloat(const Json& j, float& out, std::string& error) {
+  if (!j.is_number()) {
+    error = "expected a number, got " + JsonTypeName(j);
+    return false;
+  }
+  const double v = j.get<double>();
+  // Below the rounding limit a double reads as a finite float (the largest float's shortest text is a
+  // hair above the largest float itself); past it the conversion would be undefined.
+  if (!std::isfinite(v) || std::fabs(v) >= 0x1.ffffffp+127) {
+    error = "the number " + j.dump() + " is out of range for a float";
+    return false;
+  }
+  out = static_cast<float>(v);
+  return true;
+}
+
+bool ReadInt32(const Json& j, int& out) {
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(INT32_MAX)) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  if (!j.is_number_integer()) return false;
+  const auto v = j.get<std::int64_t>();
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<int>(v);
   return true;
 }
 

@@ -35,6 +35,10 @@ std::string JsonTypeName(const Json& j);
 // The shortest decimal that reads back as the same float, so 0.8f shows as 0.8, not 0.800000011920929.
 double FloatForJson(float value);
 bool ReadFloats(const Json& j, float* out, std::size_t count, std::size_t minCount, std::string& error);
+// A JSON number as a finite float; false with a reason for anything else or a number a float can't hold.
+bool ReadFloat(const Json& j, float& out, std::string& error);
+// A JSON integer that fits in 32 bits.
+bool ReadInt32(const Json& j, int& out);
 }  // namespace detail
 
 template <>
@@ -54,11 +58,7 @@ template <>
 struct FieldCodec<int> {
   static bool Read(const Json& j, int& out, LoadContext&, std::string& error) {
     if (j.is_number_integer() || j.is_number_unsigned()) {
-      auto v = j.get<long long>();
-      if (v >= INT32_MIN && v <= INT32_MAX) {
-        out = static_cast<int>(v);
-        return true;
-      }
+      if (detail::ReadInt32(j, out)) return true;
       error = "integer out of range";
       return false;
     }
@@ -78,12 +78,7 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<float> {
   static bool Read(const Json& j, float& out, LoadContext&, std::string& error) {
-    if (!j.is_number()) {
-      error = "expected a number, got " + detail::JsonTypeName(j);
-      return false;
-    }
-    out = j.get<float>();
-    return true;
+    return detail::ReadFloat(j, out, error);
   }
   static void Write(const float& v, Json& out) { out = detail::FloatForJson(v); }
 };
@@ -147,7 +142,12 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static bool Read(const Json& j, E& out, LoadContext&, std::string& error) {
     if (j.is_number_integer()) {
-      out = static_cast<E>(j.get<int>());
+      int v = 0;
+      if (!detail::ReadInt32(j, v)) {
+        error = "enumeration value out of range";
+        return false;
+      }
+      out = static_cast<E>(v);
       return true;
     }
     if constexpr (NamedEnum<E>) {

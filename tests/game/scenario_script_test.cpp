@@ -179,6 +179,8 @@ TEST_F(ScenarioScriptRun, AStepThatFailsLogsAnErrorAndTheNextOneRuns) {
       {"at": 0, "do": "probe", "path": "#Nothing"},
       {"at": 0, "do": "enable", "path": "/Rig/Arm#Sample", "enabled": false},
       {"at": 0, "do": "load", "scene": 7},
+      {"at": 0, "do": "set", "path": "/Rig", "field": "speed", "value": 1e39},
+      {"at": 0, "do": "set", "path": "/Rig", "field": "count", "value": 30000000000},
       {"at": 0, "do": "call", "path": "/Rig", "call": "Poke"}
     ])");
   const char* expected[] = {
@@ -190,9 +192,12 @@ TEST_F(ScenarioScriptRun, AStepThatFailsLogsAnErrorAndTheNextOneRuns) {
       "run.json: step 5 (probe): unknown component type \"Nothing\" in \"#Nothing\"",
       "run.json: step 6 (enable): no Sample on \"/Rig/Arm\"",
       "run.json: step 7 (load): scene index 7 is not in the scene list (0 scenes)",
+      // Numbers the field's type can't hold are refused, not converted into something undefined.
+      "run.json: step 8 (set): Sample.speed: the number 1e+39 is out of range for a float",
+      "run.json: step 9 (set): Sample.count: integer out of range",
   };
   for (const char* line : expected) EXPECT_TRUE(log.Contains(engine::LogLevel::Error, line)) << line;
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 8);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 10);
   EXPECT_EQ(sample->pokes, 1);
   EXPECT_EQ(sample->count, 3);
   EXPECT_FALSE(_fixture.Engine().LoadPending());
