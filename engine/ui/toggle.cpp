@@ -14,7 +14,9 @@ void Toggle::Describe(TypeBuilder<Toggle>& type) {
                 static_cast<void (Toggle::*)(bool)>(&Toggle::IsOn))
       .Field("group", &Toggle::group)
       .Field("onValueChanged", &Toggle::onValueChanged)
-      .Field("graphic", &Toggle::graphic);
+      .Field("graphic", &Toggle::graphic)
+      // For a scene binding that mirrors one toggle on another: shows the state without notifying back.
+      .Operation("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify);
 }
 
 // From the moment it goes live (the scene's start, or its object shown later on).

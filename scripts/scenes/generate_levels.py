@@ -350,12 +350,15 @@ def controls_menu():
         toggle("Mouse", DP, "MOUSE: the mouse pitches", 25, f"{DP}#ToggleGroup", [{"target": S, "call": "OnMouseEnabledChanged"}]),
         # Casual and touch act through the others of their group switching off.
         toggle("Casual", DP, "CASUAL: no roll", -50, f"{DP}#ToggleGroup", []),
-        toggle("InversePitch", DP, "INVERT PITCH", -160, None, [{"target": S, "call": "OnInversePitchChanged"}])])
+        # Both inverse-pitch toggles show the one setting: each mirrors itself on the other.
+        toggle("InversePitch", DP, "INVERT PITCH", -160, None, [{"target": S, "call": "OnInversePitchChanged"},
+                                                                {"target": f"{PP}/InversePitch#Toggle", "call": "SetIsOnWithoutNotify"}])])
     # Mobile content, switched on by its input mode when the menu first opens.
     phone_children = [
         toggle("Touch", PP, "TOUCH JOYSTICK", 100, f"{PP}#ToggleGroup", []),
         toggle("Tilt", PP, "TILT THE DEVICE", 25, f"{PP}#ToggleGroup", [{"target": S, "call": "OnTiltEnabledChanged"}]),
-        toggle("InversePitch", PP, "INVERT PITCH", -160, None, [{"target": S, "call": "OnInversePitchChanged"}])]
+        toggle("InversePitch", PP, "INVERT PITCH", -160, None, [{"target": S, "call": "OnInversePitchChanged"},
+                                                                {"target": f"{DP}/InversePitch#Toggle", "call": "SetIsOnWithoutNotify"}])]
     for c in phone_children: c["active"] = False
     phone = panel("PhonePanel", 270, "PHONE", phone_children,
                   comps=[{"type": "MobileInputDependentContent", "_inputMode": "MobileInput", "_childrenOfThisObject": True}])

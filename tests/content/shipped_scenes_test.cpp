@@ -19,6 +19,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
 #include "engine/ui/ui_group.h"
@@ -208,10 +209,11 @@ TEST_F(ShippedScenesTest, ControlsEventsAreBoundToWhatTheyMustDo) {
       {DP + "Classic", {"ControlsSetting.OnRollEnabledChanged", "ButtonSound.PlaySound"}},
       {DP + "Mouse", {"ControlsSetting.OnMouseEnabledChanged", "ButtonSound.PlaySound"}},
       {DP + "Casual", {"ButtonSound.PlaySound"}},
-      {DP + "InversePitch", {"ControlsSetting.OnInversePitchChanged", "ButtonSound.PlaySound"}},
+      // The inverse-pitch toggles show one setting, so each mirrors itself on the other.
+      {DP + "InversePitch", {"ControlsSetting.OnInversePitchChanged", "Toggle.SetIsOnWithoutNotify", "ButtonSound.PlaySound"}},
       {PP + "Touch", {"ButtonSound.PlaySound"}},
       {PP + "Tilt", {"ControlsSetting.OnTiltEnabledChanged", "ButtonSound.PlaySound"}},
-      {PP + "InversePitch", {"ControlsSetting.OnInversePitchChanged", "ButtonSound.PlaySound"}},
+      {PP + "InversePitch", {"ControlsSetting.OnInversePitchChanged", "Toggle.SetIsOnWithoutNotify", "ButtonSound.PlaySound"}},
   };
   for (const char* level : {"/level1.json", "/level2.json", "/level3.json"}) {
     SCOPED_TRACE(level);
@@ -317,6 +319,22 @@ TEST_F(ShippedScenesRunTest, ControlsMenuCrossFadesInFromTheMainMenuAndBack) {
   ComponentAt<engine::Toggle>(scene, DP + "Mouse")->IsOn(true);
   EXPECT_TRUE(Zephra::ControlsPrefs::IsMouseEnabled());
   EXPECT_FALSE(ComponentAt<engine::Toggle>(scene, DP + "Classic")->IsOn());
+
+  // Either inverse-pitch toggle stores the setting, and the other one shows it too, check mark and all.
+  auto* desktopInverse = ComponentAt<engine::Toggle>(scene, DP + "InversePitch");
+  auto* phoneInverse = ComponentAt<engine::Toggle>(scene, PP + "InversePitch");
+  ASSERT_TRUE(desktopInverse && phoneInverse);
+  const auto checkShown = [&](const std::string& toggle) {
+    return scene.FindByPath(toggle + "/Box/Checkmark")->GetComponent<engine::Image>()->Enabled();
+  };
+  desktopInverse->IsOn(true);
+  EXPECT_TRUE(Zephra::ControlsPrefs::IsInversePitch());
+  EXPECT_TRUE(phoneInverse->IsOn());
+  EXPECT_TRUE(checkShown(PP + "InversePitch"));
+  phoneInverse->IsOn(false);
+  EXPECT_FALSE(Zephra::ControlsPrefs::IsInversePitch());
+  EXPECT_FALSE(desktopInverse->IsOn());
+  EXPECT_FALSE(checkShown(DP + "InversePitch"));
 
   ComponentAt<engine::Button>(scene, "/Canvas/ControlsMenu/Back")->Click();
   f.RunFor(1.0);
