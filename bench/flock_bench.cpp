@@ -81,12 +81,22 @@ class Flock {
   engine::Runtime _runtime;
 };
 
+// A fixed number of frames: the flock draws together as it flies, so each frame finds more neighbours
+// than the one before, and a run that timed itself would measure a denser flock the faster the code.
+constexpr int FLOCK_FRAMES = 120;  // two seconds of flight after the warm-up
+
 void FlockFrame(benchmark::State& state) {
   Flock flock(static_cast<int>(state.range(0)));
   if (static_cast<std::int64_t>(flock.birds.size()) != state.range(0)) return state.SkipWithError("no flock");
   for (auto _ : state) flock.Frame();
 }
-BENCHMARK(FlockFrame)->ArgName("units")->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlockFrame)
+    ->ArgName("units")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(FLOCK_FRAMES)
+    ->Unit(benchmark::kMillisecond);
 
 // As in a frame, each unit is written (so the world has something to catch up with) and then asks for
 // its neighbours; the brute force tests every unit's current position instead.

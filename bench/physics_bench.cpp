@@ -58,12 +58,12 @@ class Level {
       engine::SceneObject* box = scene->CreateObject("Rock" + std::to_string(i));
       box->GetTransform().Position(
           {-400.0f + 20.0f * static_cast<float>(i), 30.0f, 60.0f * std::sin(static_cast<float>(i))});
-      box->AddComponent<engine::BoxCollider>()->size = {8.0f, 20.0f, 8.0f};
+      box->AddComponent<engine::BoxCollider>()->Size({8.0f, 20.0f, 8.0f});
     }
 
     plane = scene->CreateObject("Plane");
     plane->GetTransform().Position({-450.0f, 60.0f, 0.0f});
-    plane->AddComponent<engine::BoxCollider>()->size = {4.0f, 1.0f, 3.0f};
+    plane->AddComponent<engine::BoxCollider>()->Size({4.0f, 1.0f, 3.0f});
     auto* body = plane->AddComponent<engine::RigidBody>();
     body->neverSleep = true;
     body->useGravity = false;
@@ -73,14 +73,14 @@ class Level {
       engine::SceneObject* pickup = scene->CreateObject("Pickup" + std::to_string(i));
       pickup->GetTransform().Position({-420.0f + 30.0f * static_cast<float>(i), 60.0f, 0.0f});
       auto* sphere = pickup->AddComponent<engine::SphereCollider>();
-      sphere->radius = 5.0f;
+      sphere->Radius(5.0f);
       sphere->isTrigger = true;
     }
 
     for (int i = 0; i < BIRDS; ++i) {
       engine::SceneObject* bird = scene->CreateObject("Bird" + std::to_string(i));
       bird->Layer(BIRD_LAYER);
-      bird->AddComponent<engine::SphereCollider>()->radius = 0.5f;
+      bird->AddComponent<engine::SphereCollider>()->Radius(0.5f);
       bird->AddComponent<engine::RigidBody>()->isKinematic = true;
       birds.push_back(bird);
     }

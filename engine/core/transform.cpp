@@ -8,12 +8,13 @@
 #include "engine/core/scene_object.h"
 
 namespace engine {
-namespace {
-std::uint64_t g_versionCounter = 0;
+std::uint64_t& Transform::VersionCounter() {
+  static std::uint64_t counter = 0;
+  return counter;
 }
 
 void Transform::Touch() {
-  _version = ++g_versionCounter;
+  _version = ++VersionCounter();
   if (_observedBelow > 0) NotifyObservers();
 }
 
@@ -57,23 +58,47 @@ void Transform::LocalEulerAngles(const glm::vec3& degrees) {
   LocalRotation(engine::Rotation::Euler(degrees));
 }
 
+// Every write bumps a version on the written transform, and Version() is the largest on the chain, so
+// any write to this transform or an ancestor (re-parenting included) makes it differ from the cache's.
+bool Transform::Cached(unsigned bit) const {
+  const std::uint64_t v = Version();
+  if (v != _cacheVersion) {
+    _cacheVersion = v;
+    _cacheBits = 0;
+  }
+  if (_cacheBits & bit) return true;
+  _cacheBits |= bit;
+  return false;
+}
+
 glm::mat4 Transform::LocalToWorld() const {
+  if (Cached(CACHE_MATRIX)) return _worldMatrix;
   glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
                     glm::scale(glm::mat4(1.0f), _localScale);
-  return _parent ? _parent->LocalToWorld() * local : local;
+  _worldMatrix = _parent ? _parent->LocalToWorld() * local : local;
+  return _worldMatrix;
 }
-glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+glm::mat4 Transform::WorldToLocal() const {
+  if (Cached(CACHE_INVERSE)) return _worldInverse;
+  _worldInverse = glm::inverse(LocalToWorld());
+  return _worldInverse;
+}
 
 glm::vec3 Transform::Position() const {
   if (!_parent) return _localPosition;
-  return glm::vec3(_parent->LocalToWorld() * glm::vec4(_localPosition, 1.0f));
+  if (Cached(CACHE_POSITION)) return _worldPosition;
+  _worldPosition = glm::vec3(_parent->LocalToWorld() * glm::vec4(_localPosition, 1.0f));
+  return _worldPosition;
 }
 void Transform::Position(const glm::vec3& p) {
   _localPosition = _parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(p, 1.0f)) : p;
   Touch();
 }
 glm::quat Transform::Rotation() const {
-  return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+  if (!_parent) return _localRotation;
+  if (Cached(CACHE_ROTATION)) return _worldRotation;
+  _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
+  return _worldRotation;
 }
 void Transform::Rotation(const glm::quat& q) {
   _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * q : q);
@@ -82,7 +107,10 @@ void Transform::Rotation(const glm::quat& q) {
 glm::vec3 Transform::EulerAngles() const { return engine::Rotation::ToEuler(Rotation()); }
 void Transform::EulerAngles(const glm::vec3& degrees) { Rotation(engine::Rotation::Euler(degrees)); }
 glm::vec3 Transform::LossyScale() const {
-  return _parent ? _parent->LossyScale() * _localScale : _localScale;
+  if (!_parent) return _localScale;
+  if (Cached(CACHE_SCALE)) return _worldScale;
+  _worldScale = _parent->LossyScale() * _localScale;
+  return _worldScale;
 }
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   Position(p);
@@ -134,6 +162,7 @@ void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
 
 void Transform::DetachFromParent() {
   if (!_parent) return;
+  Invalidate();  // the subtree's world poses change; no observer hears it, as before
   if (_observedBelow > 0) _parent->AddObservedBelow(-_observedBelow);
   auto& siblings = _parent->_children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

@@ -29,6 +29,8 @@ class Transform {
   glm::vec3 LocalEulerAngles() const;
   void LocalEulerAngles(const glm::vec3& degrees);
 
+  // World reads are kept until the next write to this transform or an ancestor (or a re-parenting),
+  // computed with the same sums either way; a write costs no more than without the cache.
   glm::vec3 Position() const;
   void Position(const glm::vec3& p);
   glm::quat Rotation() const;
@@ -88,6 +90,12 @@ class Transform {
   void DetachFromParent();
   void NotifyObservers();
   void AddObservedBelow(int delta);
+  // The world pose cache: valid while Version() equals the version it was filled at.
+  enum CacheBit : unsigned { CACHE_MATRIX = 1, CACHE_INVERSE = 2, CACHE_POSITION = 4, CACHE_ROTATION = 8,
+                             CACHE_SCALE = 16 };
+  bool Cached(unsigned bit) const;
+  void Invalidate() { _version = ++VersionCounter(); }
+  static std::uint64_t& VersionCounter();
 
   SceneObject* _owner;
   Transform* _parent = nullptr;
@@ -98,6 +106,14 @@ class Transform {
   std::uint64_t _version = 0;
   Observer* _observer = nullptr;
   int _observedBelow = 0;  // observed transforms in this subtree, this one included
+  // Each world quantity is computed exactly as without the cache, then kept until the chain is written.
+  mutable std::uint64_t _cacheVersion = ~std::uint64_t{0};
+  mutable unsigned _cacheBits = 0;
+  mutable glm::mat4 _worldMatrix{1.0f};
+  mutable glm::mat4 _worldInverse{1.0f};
+  mutable glm::vec3 _worldPosition{0.0f};
+  mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 _worldScale{1.0f};
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// BoxCollider registration.
+// BoxCollider registration and its reported size.
 #include "engine/physics/box_collider.h"
 
 #include "engine/core/type_builder.h"
@@ -6,7 +6,12 @@
 namespace engine {
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& type) {
-  type.Inherit<Collider>().Field("size", &BoxCollider::size);
+  type.Inherit<Collider>().Property("size", &BoxCollider::Size, &BoxCollider::Size);
+}
+
+void BoxCollider::Size(const Vector3& size) {
+  _size = size;
+  SizeChanged();
 }
 
 }  // namespace engine

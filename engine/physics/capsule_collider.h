@@ -5,14 +5,23 @@
 
 namespace engine {
 
+// Its sizes are set through setters, so the world hears of every change and queries need not look.
 class CapsuleCollider : public Collider {
   ENGINE_COMPONENT(CapsuleCollider)
  public:
-  float radius = 0.5f;
-  float height = 2.0f;
-  int direction = 1;  // 0 = x, 1 = y, 2 = z
+  float Radius() const { return _radius; }
+  void Radius(float radius);
+  float Height() const { return _height; }
+  void Height(float height);
+  int Direction() const { return _direction; }  // 0 = x, 1 = y, 2 = z
+  void Direction(int direction);
 
   ColliderShape Shape() const override { return ColliderShape::Capsule; }
+
+ private:
+  float _radius = 0.5f;
+  float _height = 2.0f;
+  int _direction = 1;
 };
 
 }  // namespace engine

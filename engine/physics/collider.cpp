@@ -29,6 +29,10 @@ RigidBody* Collider::AttachedRigidBody() const {
   return nullptr;
 }
 
+void Collider::SizeChanged() {
+  if (_world) _world->ColliderResized(*this);
+}
+
 void Collider::OnEnable() {
   if (PhysicsWorld* world = PhysicsWorld::Current()) {
     world->AddCollider(*this);

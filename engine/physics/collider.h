@@ -28,6 +28,9 @@ class Collider : public Component {
   RigidBody* AttachedRigidBody() const;
 
  protected:
+  // Tells the world the shape's size changed; every size setter calls it.
+  void SizeChanged();
+
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

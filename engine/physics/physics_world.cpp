@@ -13,7 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,14 +104,14 @@ void ReadParams(const Collider& c, ShapeParams& out) {
   out.fieldSize = Vector3(0.0f);
   switch (out.kind) {
     case ColliderShape::Box:
-      out.dims = static_cast<const BoxCollider&>(c).size;
+      out.dims = static_cast<const BoxCollider&>(c).Size();
       break;
     case ColliderShape::Sphere:
-      out.dims = Vector3(static_cast<const SphereCollider&>(c).radius, 0.0f, 0.0f);
+      out.dims = Vector3(static_cast<const SphereCollider&>(c).Radius(), 0.0f, 0.0f);
       break;
     case ColliderShape::Capsule: {
       const auto& cap = static_cast<const CapsuleCollider&>(c);
-      out.dims = Vector3(cap.radius, cap.height, static_cast<float>(std::clamp(cap.direction, 0, 2)));
+      out.dims = Vector3(cap.Radius(), cap.Height(), static_cast<float>(std::clamp(cap.Direction(), 0, 2)));
       break;
     }
     case ColliderShape::Mesh: {
@@ -179,7 +179,7 @@ struct PhysicsWorld::Impl {
   };
 
   struct ColliderRecord {
-    // What every query looks at for every collider on its layers comes first, in one cache line.
+    // What the step and a re-pose read first, together.
     Collider* collider = nullptr;          // null once the component left the world
     const Transform* transform = nullptr;  // the collider's object's, cached: read every step
     std::uint64_t transformVersion = ~std::uint64_t{0};
@@ -192,6 +192,8 @@ struct PhysicsWorld::Impl {
     const Transform* parent = nullptr;  // its parent when placed, to notice re-parenting
     int layer = 0;
     int watchIndex = -1;            // its entry in the layer index, while that is current
+    int gridItem = -1;              // its entry in its layer's grid, while in the Bullet world
+    bool resizeQueued = false;      // on `resized` until the next query or step
     TransformNode* node = nullptr;  // null when another observer holds the transform: scanned instead
     BodyRecord* body = nullptr;     // the body it is part of (solid) or rides on (trigger)
     bool warned = false;
@@ -219,15 +221,47 @@ struct PhysicsWorld::Impl {
     Vector3 dims{0.0f};
     ColliderShape kind = ColliderShape::Box;
     bool simple = false;    // a box, sphere or capsule with a shape; the others always take the long way
-    bool observed = false;  // moves arrive through its transform node, so only sizes are compared
+    bool observed = false;  // moves arrive through its transform node, sizes through its setters
+    bool scanned = false;   // on its layer's scan list
   };
 
-  // The size check of an observed sphere or box, packed apart from its Watch so a query's scan reads
-  // 24 bytes and one field per collider: the size's bits as last synced. `words` 0 takes the Watch.
-  struct Probe {
-    const unsigned char* field = nullptr;
-    std::array<std::uint32_t, 3> bits{};
-    std::uint32_t words = 0;
+  // The standalone colliders in the Bullet world, per layer, hashed by the cell of their broadphase
+  // bounds' centre, so a small sphere query reads the few cells around it instead of walking Bullet's
+  // tree. A query's candidates are those whose bounds meet its box, as the tree's would be, and the
+  // exact test decides, so results are the tree's. Cells collide in the hash freely: the bounds test
+  // sorts them out, and a bucket is read once per query however many of its cells the query covers.
+  // The bounds sit in one array sorted by bucket, so a bucket is a run of neighbours in memory, not a
+  // chain; an item that changes bucket leaves a dead slot behind and waits on a short overflow list
+  // until enough have moved to sort again.
+  struct GridBox {
+    std::array<float, 3> min{};
+    std::array<float, 3> max{};
+    int item = -1;
+    int pad = 0;
+  };
+
+  struct GridItem {
+    GridBox box;
+    // A sphere's pose and radius as Bullet holds them, so the exact test reads nothing else.
+    btVector3 centre{0, 0, 0};
+    btScalar radius = -1.0f;  // negative: not a sphere, take the record's shape
+    int bucket = -1;          // of its bounds now; -1: too big or not finite for a cell
+    int slot = -1;            // its place in `slots` while sorted there
+    bool overflow = false;    // on `overflow` instead
+    bool trigger = false;
+    ColliderRecord* rec = nullptr;  // null while the slot is free
+  };
+
+  struct GridLayer {
+    std::vector<GridItem> items;
+    std::vector<int> freeItems;
+    std::vector<GridBox> slots;          // sorted by bucket
+    std::vector<int> bucketStart;        // bucket b's slots are [start[b], start[b + 1])
+    std::vector<std::uint32_t> stamps;   // the last query that read each bucket
+    std::vector<int> overflow;           // items outside `slots`: new, moved to another bucket, or large
+    std::size_t bucketCount = 0;         // a power of two
+    float reach = 0.0f;  // the largest half extent of a bucketed item: how far its centre can lie outside
+    int live = 0;
   };
 
   struct BodyRecord {
@@ -383,6 +417,9 @@ struct PhysicsWorld::Impl {
     c._handle = rec.get();
     Observe(*rec, c.GetTransform());
     colliders.push_back(std::move(rec));
+    resized.reserve(colliders.size());
+    riders.reserve(colliders.size());
+    candidates.reserve(colliders.size() + bodies.size());
     structureDirty = true;
   }
 
@@ -420,6 +457,11 @@ struct PhysicsWorld::Impl {
       for (ColliderRecord* rec : node->records) SyncStandalone(*rec);
     }
     movedNodes.clear();
+    for (ColliderRecord* rec : resized) {
+      rec->resizeQueued = false;
+      SyncStandalone(*rec);
+    }
+    resized.clear();
     PurgeDeadNodes();
   }
 
@@ -427,7 +469,17 @@ struct PhysicsWorld::Impl {
   void ForgetMoved() {
     for (TransformNode* node : movedNodes) node->queued = false;
     movedNodes.clear();
+    for (ColliderRecord* rec : resized) rec->resizeQueued = false;
+    resized.clear();
     PurgeDeadNodes();
+  }
+
+  // Queued once until the next look; a compound's part is re-read with its body anyway.
+  void ColliderResized(Collider& c) {
+    auto* rec = static_cast<ColliderRecord*>(c._handle);
+    if (!rec || rec->resizeQueued) return;
+    rec->resizeQueued = true;
+    resized.push_back(rec);
   }
 
   // Only with the queue empty: a queued node must stay alive until its entry is read.
@@ -444,6 +496,9 @@ struct PhysicsWorld::Impl {
     if (rec) {
       Unobserve(*rec);
       rec->collider = nullptr;
+      // The record may go at the next flush: the queue must not keep it.
+      if (rec->resizeQueued) std::erase(resized, rec);
+      rec->resizeQueued = false;
     }
     structureDirty = true;
     layerIndexDirty = true;  // the index must not hand out the component any more
@@ -630,13 +685,13 @@ struct PhysicsWorld::Impl {
   static bool DimsChanged(const Collider& c, ColliderShape kind, const Vector3& dims) {
     switch (kind) {
       case ColliderShape::Box:
-        return static_cast<const BoxCollider&>(c).size != dims;
+        return static_cast<const BoxCollider&>(c).Size() != dims;
       case ColliderShape::Sphere:
-        return static_cast<const SphereCollider&>(c).radius != dims.x;
+        return static_cast<const SphereCollider&>(c).Radius() != dims.x;
       case ColliderShape::Capsule: {
         const auto& cap = static_cast<const CapsuleCollider&>(c);
-        return cap.radius != dims.x || cap.height != dims.y ||
-               static_cast<float>(std::clamp(cap.direction, 0, 2)) != dims.z;
+        return cap.Radius() != dims.x || cap.Height() != dims.y ||
+               static_cast<float>(std::clamp(cap.Direction(), 0, 2)) != dims.z;
       }
       case ColliderShape::Mesh:
       case ColliderShape::Terrain:
@@ -697,12 +752,243 @@ struct PhysicsWorld::Impl {
     world.addCollisionObject(rec.object.get(), static_cast<int>(LayerBit(rec.layer)),
                              static_cast<int>(Physics::LayerCollisionMask(rec.layer)));
     rec.inWorld = true;
+    GridInsert(rec);
   }
 
   void RemoveStandaloneFromWorld(ColliderRecord& rec) {
     if (!rec.inWorld) return;
+    GridRemove(rec);
     world.removeCollisionObject(rec.object.get());
     rec.inWorld = false;
+  }
+
+  // ---- the query grid -------------------------------------------------------------------------
+
+  static constexpr float CELL = 16.0f;
+  static constexpr float CELL_LIMIT = 1048576.0f;  // cell coordinates are clamped to this, both ways
+
+  // Clamped, and not-a-number to the low end: a query with such bounds then spans enough cells to
+  // read every item, whose bounds test finds nothing, as the tree would.
+  static int CellCoord(float x) {
+    const float cell = std::floor(x / CELL);
+    if (!(cell > -CELL_LIMIT)) return -static_cast<int>(CELL_LIMIT);
+    if (!(cell < CELL_LIMIT)) return static_cast<int>(CELL_LIMIT);
+    return static_cast<int>(cell);
+  }
+
+  static int BucketOf(int x, int y, int z, std::size_t bucketCount) {
+    const std::uint32_t h = (static_cast<std::uint32_t>(x) * 73856093u) ^
+                            (static_cast<std::uint32_t>(y) * 19349663u) ^
+                            (static_cast<std::uint32_t>(z) * 83492791u);
+    return static_cast<int>(h & static_cast<std::uint32_t>(bucketCount - 1));
+  }
+
+  // The bucket for the bounds, or -1 for the overflow list.
+  static int BucketFor(const GridLayer& g, const GridBox& box) {
+    std::array<int, 3> cell{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const float extent = box.max[i] - box.min[i];
+      const float centre = (box.min[i] + box.max[i]) * 0.5f;
+      if (!std::isfinite(centre) || !(extent <= CELL)) return -1;
+      cell[i] = CellCoord(centre);
+    }
+    return BucketOf(cell[0], cell[1], cell[2], g.bucketCount);
+  }
+
+  static void Widen(GridLayer& g, const GridBox& box) {
+    for (std::size_t i = 0; i < 3; ++i) g.reach = std::max(g.reach, (box.max[i] - box.min[i]) * 0.5f);
+  }
+
+  static GridLayer& LayerGrid(std::array<GridLayer, 32>& grids, int layer) {
+    return grids[static_cast<std::size_t>(std::clamp(layer, 0, 31))];
+  }
+
+  static void CopyPose(GridItem& item, int index, const ColliderRecord& rec) {
+    const btBroadphaseProxy* proxy = rec.object->getBroadphaseHandle();
+    for (int i = 0; i < 3; ++i) {
+      item.box.min[static_cast<std::size_t>(i)] = proxy->m_aabbMin[i];
+      item.box.max[static_cast<std::size_t>(i)] = proxy->m_aabbMax[i];
+    }
+    item.box.item = index;
+    item.centre = rec.object->getWorldTransform().getOrigin();
+    item.radius = rec.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE
+                      ? static_cast<const btSphereShape*>(rec.shape.get())->getRadius()
+                      : -1.0f;
+    item.trigger = rec.trigger;
+  }
+
+  // A slot no query box can meet.
+  static void KillSlot(GridLayer& g, GridItem& item) {
+    if (item.slot < 0) return;
+    GridBox& dead = g.slots[static_cast<std::size_t>(item.slot)];
+    dead.min.fill(std::numeric_limits<float>::infinity());
+    dead.max.fill(-std::numeric_limits<float>::infinity());
+    item.slot = -1;
+  }
+
+  static void ToOverflow(GridLayer& g, GridItem& item) {
+    KillSlot(g, item);
+    if (item.overflow) return;
+    item.overflow = true;
+    g.overflow.push_back(item.box.item);
+  }
+
+  // Counting sort of the bucketed items; the large ones stay on the overflow list. Allocation-free:
+  // the arrays were sized when items joined.
+  static void Sort(GridLayer& g) {
+    std::fill(g.bucketStart.begin(), g.bucketStart.end(), 0);
+    g.overflow.clear();
+    g.reach = 0.0f;
+    int bucketed = 0;
+    for (GridItem& item : g.items) {
+      item.slot = -1;
+      item.overflow = false;
+      if (!item.rec) continue;
+      if (item.bucket < 0) {
+        item.overflow = true;
+        g.overflow.push_back(item.box.item);
+        continue;
+      }
+      ++g.bucketStart[static_cast<std::size_t>(item.bucket) + 1];
+      ++bucketed;
+      Widen(g, item.box);
+    }
+    for (std::size_t b = 1; b < g.bucketStart.size(); ++b) g.bucketStart[b] += g.bucketStart[b - 1];
+    g.slots.resize(static_cast<std::size_t>(bucketed));
+    // Fills each bucket from its end: `bucketStart[b + 1]` walks down to the bucket's start.
+    for (GridItem& item : g.items) {
+      if (!item.rec || item.bucket < 0) continue;
+      const int at = --g.bucketStart[static_cast<std::size_t>(item.bucket) + 1];
+      item.slot = at;
+      g.slots[static_cast<std::size_t>(at)] = item.box;
+    }
+    // Entry b + 1 now holds bucket b's start: move each down one, and close the last bucket.
+    for (std::size_t b = 0; b + 1 < g.bucketStart.size(); ++b) g.bucketStart[b] = g.bucketStart[b + 1];
+    g.bucketStart.back() = bucketed;
+  }
+
+  void GridInsert(ColliderRecord& rec) {
+    GridLayer& g = LayerGrid(grid, rec.layer);
+    int index = 0;
+    if (!g.freeItems.empty()) {
+      index = g.freeItems.back();
+      g.freeItems.pop_back();
+    } else {
+      index = static_cast<int>(g.items.size());
+      g.items.emplace_back();
+      // Moving, leaving and sorting must not allocate in flight.
+      g.freeItems.reserve(g.items.capacity());
+      g.overflow.reserve(g.items.capacity());
+      g.slots.reserve(g.items.capacity());
+    }
+    ++g.live;
+    GridItem& item = g.items[static_cast<std::size_t>(index)];
+    item = GridItem{};
+    item.rec = &rec;
+    CopyPose(item, index, rec);
+    rec.gridItem = index;
+    // Two to four buckets per item; growing re-hashes them all (only when colliders join).
+    if (g.bucketCount < 2 * static_cast<std::size_t>(g.live)) {
+      g.bucketCount = std::max<std::size_t>(64, std::bit_ceil(4 * static_cast<std::size_t>(g.live)));
+      g.bucketStart.assign(g.bucketCount + 1, 0);
+      g.stamps.assign(g.bucketCount, 0);
+      for (GridItem& other : g.items) {
+        if (other.rec) other.bucket = BucketFor(g, other.box);
+      }
+      Sort(g);
+      return;
+    }
+    item.bucket = BucketFor(g, item.box);
+    ToOverflow(g, item);
+  }
+
+  void GridMoved(ColliderRecord& rec) {
+    if (rec.gridItem < 0) return;
+    GridLayer& g = LayerGrid(grid, rec.layer);
+    GridItem& item = g.items[static_cast<std::size_t>(rec.gridItem)];
+    CopyPose(item, rec.gridItem, rec);
+    const int bucket = BucketFor(g, item.box);
+    if (bucket >= 0) Widen(g, item.box);
+    if (item.slot >= 0 && bucket == item.bucket) {
+      g.slots[static_cast<std::size_t>(item.slot)] = item.box;
+      return;
+    }
+    item.bucket = bucket;
+    ToOverflow(g, item);
+  }
+
+  void GridRemove(ColliderRecord& rec) {
+    if (rec.gridItem < 0) return;
+    GridLayer& g = LayerGrid(grid, rec.layer);
+    const int index = rec.gridItem;
+    GridItem& item = g.items[static_cast<std::size_t>(index)];
+    KillSlot(g, item);
+    if (item.overflow) std::erase(g.overflow, index);
+    item = GridItem{};
+    g.freeItems.push_back(index);
+    --g.live;
+    rec.gridItem = -1;
+  }
+
+  // Every standalone collider on the mask's layers whose broadphase bounds meet the box, once each.
+  template <typename Visit>
+  void GridQuery(std::uint32_t mask, const btVector3& min, const btVector3& max, Visit&& visit) {
+    if (++gridStamp == 0) {
+      // Wrapped: no bucket may keep a stamp that a later query could take for its own.
+      for (GridLayer& g : grid) std::fill(g.stamps.begin(), g.stamps.end(), 0u);
+      gridStamp = 1;
+    }
+    const std::uint32_t stamp = gridStamp;
+    const float qmin[3] = {min.x(), min.y(), min.z()};
+    const float qmax[3] = {max.x(), max.y(), max.z()};
+    // TestAabbAgainstAabb2's condition, on the copy.
+    auto meets = [&](const GridBox& b) {
+      return b.min[0] <= qmax[0] && b.max[0] >= qmin[0] && b.min[1] <= qmax[1] && b.max[1] >= qmin[1] &&
+             b.min[2] <= qmax[2] && b.max[2] >= qmin[2];
+    };
+    for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1) {
+      GridLayer& g = grid[static_cast<std::size_t>(std::countr_zero(bits))];
+      if (g.live == 0) continue;
+      if (g.overflow.size() > 4 + static_cast<std::size_t>(g.live) / 256) Sort(g);
+      for (int index : g.overflow) {
+        const GridItem& item = g.items[static_cast<std::size_t>(index)];
+        if (meets(item.box)) visit(item);
+      }
+      const int x0 = CellCoord(min.x() - g.reach);
+      const int y0 = CellCoord(min.y() - g.reach);
+      const int z0 = CellCoord(min.z() - g.reach);
+      const int x1 = CellCoord(max.x() + g.reach);
+      const int y1 = CellCoord(max.y() + g.reach);
+      const int z1 = CellCoord(max.z() + g.reach);
+      const double cells = (static_cast<double>(x1) - x0 + 1) * (static_cast<double>(y1) - y0 + 1) *
+                           (static_cast<double>(z1) - z0 + 1);
+      if (!(cells <= static_cast<double>(g.live))) {
+        // A box wider than the layer is populated: reading every slot is cheaper than every cell.
+        for (const GridBox& box : g.slots) {
+          if (meets(box)) visit(g.items[static_cast<std::size_t>(box.item)]);
+        }
+        continue;
+      }
+      // Held in locals: `visit` writes elsewhere, which would make the compiler re-read the arrays.
+      const GridBox* slots = g.slots.data();
+      const GridItem* items = g.items.data();
+      const int* starts = g.bucketStart.data();
+      std::uint32_t* stamps = g.stamps.data();
+      for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+          for (int z = z0; z <= z1; ++z) {
+            const auto b = static_cast<std::size_t>(BucketOf(x, y, z, g.bucketCount));
+            if (stamps[b] == stamp) continue;
+            stamps[b] = stamp;
+            const int end = starts[b + 1];
+            for (int i = starts[b]; i < end; ++i) {
+              const GridBox& box = slots[i];
+              if (meets(box)) visit(items[box.item]);
+            }
+          }
+        }
+      }
+    }
   }
 
   void Place(ColliderRecord& rec, const Home& h) {
@@ -1068,37 +1354,18 @@ struct PhysicsWorld::Impl {
   }
 
   // Only the standalone colliders on the mask's layers: nothing on the other layers can be in a query's
-  // result, so those catch up at the next step or the next query that asks for their layer. A flock
-  // asks once per bird, so this runs over every bird for every bird: it looks at the copies in the
-  // index and at the transform and collider only, and fetches those a few entries ahead.
+  // result, so those catch up at the next step or the next query that asks for their layer. Moves and
+  // size changes of most colliders arrive through their queues (SyncMoved); a layer's scan list holds
+  // only those that must still be looked at: meshes and terrains (their assets change unannounced)
+  // and colliders whose transform another world observes.
   void SyncStandalone(std::uint32_t mask) {
     if (layerIndexDirty) RebuildLayerIndex();
     SyncMoved();
-    constexpr std::size_t AHEAD = 12;
-    constexpr std::size_t PROBE_AHEAD = 32;  // a probe costs little besides its field, so reach further
-    for (std::uint32_t bits = mask & standaloneLayers; bits != 0; bits &= bits - 1) {
+    for (std::uint32_t bits = mask & scannedLayers; bits != 0; bits &= bits - 1) {
       const auto layer = static_cast<std::size_t>(std::countr_zero(bits));
       const std::vector<Watch>& list = standaloneByLayer[layer];
-      const std::vector<Probe>& probes = probesByLayer[layer];
-      const std::size_t count = list.size();
-      for (std::size_t i = 0; i < count; ++i) {
-        const Probe& p = probes[i];
-        if (p.words != 0) {
-          if (i + PROBE_AHEAD < count) __builtin_prefetch(probes[i + PROBE_AHEAD].field);
-          if (SameBits(p)) continue;
-          SyncStandalone(*list[i].rec);
-          continue;
-        }
-        if (i + AHEAD < count) {
-          const Watch& next = list[i + AHEAD];
-          if (!next.observed) {
-            __builtin_prefetch(next.transform);
-            __builtin_prefetch(reinterpret_cast<const char*>(next.transform) + sizeof(Transform) - 1);
-          }
-          __builtin_prefetch(ShapeField(*next.collider, next.kind));
-        }
-        const Watch& w = list[i];
-        // Sizes are plain fields nothing reports, so they are compared; moves came through SyncMoved.
+      for (const int index : scanByLayer[layer]) {
+        const Watch& w = list[static_cast<std::size_t>(index)];
         if (w.simple && (w.observed || w.transform->Version() == w.version) &&
             !DimsChanged(*w.collider, w.kind, w.dims))
           continue;
@@ -1121,32 +1388,7 @@ struct PhysicsWorld::Impl {
     if (!rec.inWorld) return;
     rec.object->setWorldTransform(StandalonePose(*rec.collider, rec.params));
     world.updateSingleAabb(rec.object.get());
-  }
-
-  // Where the collider keeps the size a scan compares.
-  static const void* ShapeField(const Collider& c, ColliderShape kind) {
-    switch (kind) {
-      case ColliderShape::Box:
-        return &static_cast<const BoxCollider&>(c).size;
-      case ColliderShape::Sphere:
-        return &static_cast<const SphereCollider&>(c).radius;
-      case ColliderShape::Capsule:
-        return &static_cast<const CapsuleCollider&>(c).radius;
-      case ColliderShape::Mesh:
-      case ColliderShape::Terrain:
-        break;
-    }
-    return &c;
-  }
-
-  static bool SameBits(const Probe& p) {
-    std::uint32_t first = 0;
-    std::memcpy(&first, p.field, sizeof first);
-    if (first != p.bits[0]) return false;
-    if (p.words == 1) return true;
-    std::array<std::uint32_t, 2> rest{};
-    std::memcpy(rest.data(), p.field + sizeof first, sizeof rest);
-    return rest[0] == p.bits[1] && rest[1] == p.bits[2];
+    GridMoved(rec);
   }
 
   void Remember(const ColliderRecord& rec) {
@@ -1158,26 +1400,19 @@ struct PhysicsWorld::Impl {
     w.dims = rec.params.dims;
     w.simple = rec.hasShape && w.kind != ColliderShape::Mesh && w.kind != ColliderShape::Terrain;
     w.observed = rec.node != nullptr && rec.transformVersion == rec.transform->Version();
-    // The bits of the size as read into the record, so a probe sees exactly the changes DimsChanged sees
-    // (capsules clamp their axis, so they keep the long way).
-    Probe& p = probesByLayer[layer][index];
-    p = Probe{};
-    if (!w.simple || !w.observed) return;
-    if (w.kind == ColliderShape::Sphere) {
-      p.words = 1;
-    } else if (w.kind == ColliderShape::Box) {
-      p.words = 3;
-    } else {
-      return;
+    // One that leaves the queues' care stays on the scan list until the index is rebuilt (reserved there).
+    if (w.simple && w.observed) return;
+    if (!w.scanned) {
+      w.scanned = true;
+      scanByLayer[layer].push_back(rec.watchIndex);
     }
-    p.field = static_cast<const unsigned char*>(ShapeField(*w.collider, w.kind));
-    std::memcpy(p.bits.data(), &w.dims, p.words * sizeof(std::uint32_t));
+    scannedLayers |= LayerBit(rec.layer);
   }
 
   void RebuildLayerIndex() {
     for (auto& list : standaloneByLayer) list.clear();
-    for (auto& list : probesByLayer) list.clear();
-    standaloneLayers = 0;
+    for (auto& list : scanByLayer) list.clear();
+    scannedLayers = 0;
     for (auto& owned : colliders) {
       ColliderRecord* rec = owned.get();
       rec->watchIndex = -1;
@@ -1189,9 +1424,11 @@ struct PhysicsWorld::Impl {
       w.transform = rec->transform;
       w.collider = rec->collider;
       w.rec = rec;
-      probesByLayer[layer].emplace_back();
-      Remember(*rec);
-      standaloneLayers |= LayerBit(rec->layer);
+    }
+    for (std::size_t layer = 0; layer < standaloneByLayer.size(); ++layer)
+      scanByLayer[layer].reserve(standaloneByLayer[layer].size());
+    for (auto& owned : colliders) {
+      if (owned->watchIndex >= 0) Remember(*owned);
     }
     layerIndexDirty = false;
   }
@@ -1359,11 +1596,32 @@ struct PhysicsWorld::Impl {
       if (br->body && br->inWorld && !br->kinematic && br->rb->isActive())
         world.updateSingleAabb(br->rb.get());
     }
+    // A trigger pairs only with something on a rigid body (the trigger's own or the other's), so a
+    // static trigger need not walk the tree: the bodies and the triggers riding on them are all it can
+    // meet, found by the same bounds test the walk makes at their leaves.
+    riders.clear();
+    for (auto& owned : colliders) {
+      if (owned->collider && owned->inWorld && owned->body) riders.push_back(owned->object->getBroadphaseHandle());
+    }
     for (auto& owned : colliders) {
       ColliderRecord& rec = *owned;
       if (!rec.collider || !rec.inWorld || !rec.trigger) continue;
       const btBroadphaseProxy* proxy = rec.object->getBroadphaseHandle();
-      TreeQuery(proxy->m_aabbMin, proxy->m_aabbMax);
+      if (rec.body) {
+        TreeQuery(proxy->m_aabbMin, proxy->m_aabbMax);
+      } else {
+        candidates.clear();
+        const btDbvtVolume volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+        auto consider = [&](btBroadphaseProxy* other) {
+          const auto* leafProxy = static_cast<const btDbvtProxy*>(other);
+          if (leafProxy && leafProxy->leaf && Intersect(volume, leafProxy->leaf->volume))
+            candidates.push_back(other);
+        };
+        for (auto& br : bodies) {
+          if (br->body && br->inWorld) consider(br->rb->getBroadphaseHandle());
+        }
+        for (btBroadphaseProxy* rider : riders) consider(rider);
+      }
       const btTransform& triggerPose = rec.object->getWorldTransform();
       for (btBroadphaseProxy* other : candidates) {
         const auto* obj = static_cast<const btCollisionObject*>(other->m_clientObject);
@@ -1533,32 +1791,60 @@ struct PhysicsWorld::Impl {
     const btVector3 extent(radius, radius, radius);
     const btVector3 min = ToBt(centre) - extent;
     const btVector3 max = ToBt(centre) + extent;
-    TreeQuery(min, max);
-    for (btBroadphaseProxy* proxy : candidates) {
-      const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (obj->getUserIndex() == KIND_BODY) {
-        const auto* br = static_cast<const BodyRecord*>(obj->getUserPointer());
-        for (std::size_t i = 0; i < br->children.size(); ++i) {
-          const ColliderRecord& child = *br->children[i];
-          if (!Accepts(child, mask, includeTriggers)) continue;
-          const btTransform childPose =
-              obj->getWorldTransform() * br->compound->getChildTransform(static_cast<int>(i));
-          btVector3 cmin;
-          btVector3 cmax;
-          child.shape->getAabb(childPose, cmin, cmax);
-          if (!TestAabbAgainstAabb2(cmin, cmax, min, max)) continue;
-          if (Overlaps(&querySphere, pose, child.shape.get(), childPose)) out.push_back(child.collider);
-        }
-      } else if (obj->getUserIndex() == KIND_STANDALONE) {
-        const auto& rec = *static_cast<const ColliderRecord*>(obj->getUserPointer());
-        if (!Accepts(rec, mask, includeTriggers)) continue;
-        if (Overlaps(&querySphere, pose, rec.shape.get(), obj->getWorldTransform()))
-          out.push_back(rec.collider);
+    // Bodies are few: each is looked at as the tree would, by its leaf's bounds, then child by child.
+    const btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
+    for (const auto& owned : bodies) {
+      const BodyRecord& br = *owned;
+      if (!br.body || !br.inWorld) continue;
+      const auto* proxy = static_cast<const btDbvtProxy*>(br.rb->getBroadphaseHandle());
+      if (!proxy || !proxy->leaf || !Intersect(volume, proxy->leaf->volume)) continue;
+      const btCollisionObject* obj = br.rb.get();
+      for (std::size_t i = 0; i < br.children.size(); ++i) {
+        const ColliderRecord& child = *br.children[i];
+        if (!Accepts(child, mask, includeTriggers)) continue;
+        const btTransform childPose =
+            obj->getWorldTransform() * br.compound->getChildTransform(static_cast<int>(i));
+        btVector3 cmin;
+        btVector3 cmax;
+        child.shape->getAabb(childPose, cmin, cmax);
+        if (!TestAabbAgainstAabb2(cmin, cmax, min, max)) continue;
+        if (Overlaps(&querySphere, pose, child.shape.get(), childPose)) out.push_back(child.collider);
       }
     }
-    std::sort(out.begin(), out.end(),
-              [](const Collider* a, const Collider* b) { return a->InstanceId() < b->InstanceId(); });
+    const btScalar queryRadius = querySphere.getRadius();
+    GridQuery(mask, min, max, [&](const GridItem& item) {
+      if (!includeTriggers && item.trigger) return;
+      if (item.radius >= 0.0f) {
+        // Overlaps' sphere pair on the copies: the same inputs, so the same answer.
+        const btVector3 diff = pose.getOrigin() - item.centre;
+        const btScalar len = diff.length();
+        const btScalar reach = queryRadius + item.radius;
+        if (!(!(len > reach) && len - reach <= 0.0f)) return;
+        if (item.rec->collider) out.push_back(item.rec->collider);
+        return;
+      }
+      const ColliderRecord& rec = *item.rec;
+      if (!Accepts(rec, mask, includeTriggers)) return;
+      if (Overlaps(&querySphere, pose, rec.shape.get(), rec.object->getWorldTransform()))
+        out.push_back(rec.collider);
+    });
+    SortById(out);
     return static_cast<int>(out.size());
+  }
+
+  // Ids are unique, so any sort gives the same order; a flock's few results take an insertion sort.
+  static void SortById(std::vector<Collider*>& out) {
+    const auto byId = [](const Collider* a, const Collider* b) { return a->InstanceId() < b->InstanceId(); };
+    if (out.size() > 16) {
+      std::sort(out.begin(), out.end(), byId);
+      return;
+    }
+    for (std::size_t i = 1; i < out.size(); ++i) {
+      Collider* c = out[i];
+      std::size_t j = i;
+      for (; j > 0 && byId(c, out[j - 1]); --j) out[j] = out[j - 1];
+      out[j] = c;
+    }
   }
 
   struct RayCallback : btCollisionWorld::RayResultCallback {
@@ -1636,11 +1922,14 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyRecord>> bodies;
   // Placed standalone colliders by layer, in `colliders` order; rebuilt after a structural change.
   std::array<std::vector<Watch>, 32> standaloneByLayer;
-  std::array<std::vector<Probe>, 32> probesByLayer;  // one per Watch, same order
-  std::uint32_t standaloneLayers = 0;
+  std::array<std::vector<int>, 32> scanByLayer;  // the Watches a query must look at itself
+  std::uint32_t scannedLayers = 0;
+  std::array<GridLayer, 32> grid;
+  std::uint32_t gridStamp = 0;
   // One node per transform that carries colliders; the moved ones queue themselves for the next query.
   std::vector<std::unique_ptr<TransformNode>> nodes;
   std::vector<TransformNode*> movedNodes;
+  std::vector<ColliderRecord*> resized;  // colliders whose size setters ran since the last look
   bool deadNodes = false;
   bool layerIndexDirty = true;
   bool structureDirty = false;
@@ -1659,6 +1948,7 @@ struct PhysicsWorld::Impl {
   std::vector<Component*> recipients;
   std::vector<Component*> destroyRecipients;
   std::vector<btBroadphaseProxy*> candidates;
+  std::vector<btBroadphaseProxy*> riders;  // the triggers riding on bodies, gathered each step
   btNodeStack stack;
   Collision scratch;
   Collision destroyScratch;
@@ -1723,5 +2013,6 @@ void PhysicsWorld::RemoveBody(RigidBody& body) { _impl->RemoveBody(body); }
 void PhysicsWorld::AddCollider(Collider& collider) { _impl->AddCollider(collider); }
 void PhysicsWorld::RemoveCollider(Collider& collider) { _impl->RemoveCollider(collider); }
 void PhysicsWorld::ColliderDestroyed(Collider& collider) { _impl->ColliderDestroyed(collider); }
+void PhysicsWorld::ColliderResized(Collider& collider) { _impl->ColliderResized(collider); }
 
 }  // namespace engine

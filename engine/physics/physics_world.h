@@ -75,6 +75,7 @@ class PhysicsWorld : public EngineSystem {
   void AddCollider(Collider& collider);
   void RemoveCollider(Collider& collider);
   void ColliderDestroyed(Collider& collider);
+  void ColliderResized(Collider& collider);
 
   std::unique_ptr<Impl> _impl;
   PhysicsWorld* _previous = nullptr;

@@ -1,4 +1,4 @@
-// SphereCollider registration.
+// SphereCollider registration and its reported size.
 #include "engine/physics/sphere_collider.h"
 
 #include "engine/core/type_builder.h"
@@ -6,7 +6,12 @@
 namespace engine {
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& type) {
-  type.Inherit<Collider>().Field("radius", &SphereCollider::radius);
+  type.Inherit<Collider>().Property("radius", &SphereCollider::Radius, &SphereCollider::Radius);
+}
+
+void SphereCollider::Radius(float radius) {
+  _radius = radius;
+  SizeChanged();
 }
 
 }  // namespace engine

@@ -8,9 +8,13 @@ namespace engine {
 class SphereCollider : public Collider {
   ENGINE_COMPONENT(SphereCollider)
  public:
-  float radius = 0.5f;
+  float Radius() const { return _radius; }
+  void Radius(float radius);  // the world hears of it, so queries need not look
 
   ColliderShape Shape() const override { return ColliderShape::Sphere; }
+
+ private:
+  float _radius = 0.5f;
 };
 
 }  // namespace engine

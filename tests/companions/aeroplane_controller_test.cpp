@@ -97,14 +97,14 @@ struct Airfield {
     auto& scene = f.NewScene();
     platform = scene.CreateObject("Platform");
     platform->GetTransform().Position({0.0f, -0.5f, 150.0f});
-    platform->AddComponent<engine::BoxCollider>()->size = {30.0f, 1.0f, 400.0f};
+    platform->AddComponent<engine::BoxCollider>()->Size({30.0f, 1.0f, 400.0f});
 
     plane = scene.CreateObject("Aeroplane");
     plane->GetTransform().SetPositionAndRotation(start, rotation);
     body = plane->AddComponent<engine::RigidBody>();
     body->mass = 1.0f;
     body->neverSleep = true;
-    plane->AddComponent<engine::BoxCollider>()->size = {1.0f, 0.5f, 2.0f};
+    plane->AddComponent<engine::BoxCollider>()->Size({1.0f, 0.5f, 2.0f});
     controller = plane->AddComponent<AeroplaneController>();
     pilot = plane->AddComponent<Pilot>();
     watch = plane->AddComponent<ContactWatch>();

@@ -82,7 +82,7 @@ struct BoundsRig {
     plane = scene.CreateObject("Aeroplane");
     plane->Tag("Player");
     plane->GetTransform().Position(o.start);
-    plane->AddComponent<engine::SphereCollider>()->radius = 0.5f;
+    plane->AddComponent<engine::SphereCollider>()->Radius(0.5f);
     auto* body = plane->AddComponent<engine::RigidBody>();
     body->neverSleep = true;
     if (o.source) plane->AddComponent<engine::AudioSource>()->playOnCreate = false;
@@ -102,7 +102,7 @@ struct BoundsRig {
     o->Tag(tag);
     o->GetTransform().Position(at);
     auto* box = o->AddComponent<engine::BoxCollider>();
-    box->size = Vector3{size};
+    box->Size(Vector3{size});
     box->isTrigger = true;
     return box;
   }

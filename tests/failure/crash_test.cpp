@@ -99,13 +99,13 @@ struct CrashRig {
     obstacle = scene.CreateObject("Obstacle");
     obstacle->Tag(obstacleTag);
     obstacle->GetTransform().Position(Vector3{0.0f, 0.0f, 3.0f});
-    obstacle->AddComponent<engine::BoxCollider>()->size = Vector3{10.0f, 10.0f, 1.0f};
+    obstacle->AddComponent<engine::BoxCollider>()->Size(Vector3{10.0f, 10.0f, 1.0f});
 
     plane = scene.CreateObject("Aeroplane");
     plane->Tag(Zephra::Tags::Player);
     auto* body = plane->AddComponent<engine::RigidBody>();
     body->neverSleep = true;
-    plane->AddComponent<engine::BoxCollider>()->size = Vector3{1.0f, 0.5f, 2.0f};
+    plane->AddComponent<engine::BoxCollider>()->Size(Vector3{1.0f, 0.5f, 2.0f});
     auto* source = plane->AddComponent<engine::AudioSource>();
     source->playOnCreate = false;
     source->Enabled(o.sourceEnabled);

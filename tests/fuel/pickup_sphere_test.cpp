@@ -109,7 +109,7 @@ PickupScene BuildPickupScene(engine::Scene& scene, const SceneOptions& o, engine
   s.pickupObject->GetTransform().LocalScale(engine::Vector3{o.startScale});
   auto* trigger = s.pickupObject->AddComponent<engine::SphereCollider>();
   trigger->isTrigger = true;
-  trigger->radius = 1.0f;
+  trigger->Radius(1.0f);
   if (o.sound) {
     auto* source = s.pickupObject->AddComponent<engine::AudioSource>();
     source->clip = clip;
@@ -128,7 +128,7 @@ PickupScene BuildPickupScene(engine::Scene& scene, const SceneOptions& o, engine
   plane->GetTransform().Position(engine::Vector3{0.0f, 0.0f, -4.0f});
   s.plane = plane->AddComponent<engine::RigidBody>();
   s.plane->useGravity = false;
-  plane->AddComponent<engine::SphereCollider>()->radius = 0.5f;
+  plane->AddComponent<engine::SphereCollider>()->Radius(0.5f);
   return s;
 }
 

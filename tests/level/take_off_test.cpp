@@ -80,7 +80,7 @@ struct Airfield {
     engine::SceneObject* platform = scene.CreateObject(name);
     platform->Tag(tag);
     platform->GetTransform().Position(at);
-    platform->AddComponent<engine::BoxCollider>()->size = Vector3{10.0f, 1.0f, 10.0f};
+    platform->AddComponent<engine::BoxCollider>()->Size(Vector3{10.0f, 1.0f, 10.0f});
   }
 
   void PlaceAt(const Vector3& position) {

@@ -100,9 +100,9 @@ TEST(PhysicsColliders, CapsuleAxisAndSphereScaleShapeTheQueries) {
   PhysicsScene s(false);
   SceneObject* log = s.scene->CreateObject("Log");
   auto* capsule = log->AddComponent<engine::CapsuleCollider>();
-  capsule->radius = 0.5f;
-  capsule->height = 6.0f;
-  capsule->direction = 0;  // along x: reaches x = ±3
+  capsule->Radius(0.5f);
+  capsule->Height(6.0f);
+  capsule->Direction(0);  // along x: reaches x = ±3
   SceneObject* ball = s.scene->CreateObject("Ball");
   ball->GetTransform().Position({0.0f, 10.0f, 0.0f});
   ball->GetTransform().LocalScale({1.0f, 3.0f, 1.0f});  // largest axis: radius 0.5 × 3
@@ -112,7 +112,7 @@ TEST(PhysicsColliders, CapsuleAxisAndSphereScaleShapeTheQueries) {
   EXPECT_EQ(engine::Physics::OverlapSphere({2.8f, 0.0f, 0.0f}, 0.1f, engine::Physics::ALL_LAYERS, found), 1);
   EXPECT_EQ(engine::Physics::OverlapSphere({0.0f, 1.0f, 0.0f}, 0.4f, engine::Physics::ALL_LAYERS, found), 0);
   EXPECT_EQ(engine::Physics::OverlapSphere({0.0f, 11.3f, 0.0f}, 0.1f, engine::Physics::ALL_LAYERS, found), 1);
-  capsule->direction = 1;  // now along y: reaches y = ±3, no longer x = 2.8
+  capsule->Direction(1);  // now along y: reaches y = ±3, no longer x = 2.8
   EXPECT_EQ(engine::Physics::OverlapSphere({2.8f, 0.0f, 0.0f}, 0.1f, engine::Physics::ALL_LAYERS, found), 0);
   EXPECT_EQ(engine::Physics::OverlapSphere({0.0f, 2.8f, 0.0f}, 0.1f, engine::Physics::ALL_LAYERS, found), 1);
 }
@@ -168,7 +168,7 @@ TEST(PhysicsColliders, RegisteredTypesLoadFromSceneFilesWithTerrainAssets) {
   EXPECT_EQ(terrain->heightField.Get(), engine::AssetLibrary<HeightField>::Find("hills"));
   EXPECT_EQ(terrain->heightField->AssetRef(), "terrain:hills");
   auto* box = scene->FindByPath("/Plane")->GetComponent<engine::BoxCollider>();
-  EXPECT_EQ(box->size, Vector3(1.0f, 0.5f, 2.0f));
+  EXPECT_EQ(box->Size(), Vector3(1.0f, 0.5f, 2.0f));
   EXPECT_EQ(box->center, Vector3(0.0f, 0.25f, 0.0f));
   auto* body = scene->FindByPath("/Plane")->GetComponent<RigidBody>();
   EXPECT_TRUE(body->neverSleep);

@@ -155,7 +155,7 @@ TEST(PhysicsContacts, TriggerEnterAndExitFollowTheShapesNotTheirBounds) {
   PhysicsScene s(false);
   SceneObject* pickup = s.scene->CreateObject("Pickup");
   auto* sphere = pickup->AddComponent<engine::SphereCollider>();
-  sphere->radius = 2.0f;
+  sphere->Radius(2.0f);
   sphere->isTrigger = true;
   pickup->AddComponent<ContactLog>("pickup", &log);
   SceneObject* mover = s.SphereBody("Mover", {-6.0f, 2.1f, 2.1f}, 0.25f);  // the corner passes within bounds
@@ -180,7 +180,7 @@ TEST(PhysicsContacts, AChildColliderReportsToItsRigidBodysObject) {
   plane->AddComponent<ContactLog>("plane", &log);
   SceneObject* wing = s.scene->CreateObject("Wing", plane);
   wing->GetTransform().LocalPosition({2.0f, -0.5f, 0.0f});
-  wing->AddComponent<engine::BoxCollider>()->size = {1.0f, 0.2f, 1.0f};
+  wing->AddComponent<engine::BoxCollider>()->Size({1.0f, 0.2f, 1.0f});
   wing->AddComponent<ContactLog>("wing", &log);
   s.Start();
   s.Seconds(1.0f);

@@ -32,7 +32,7 @@ using Names = std::vector<std::string>;
 
 engine::SphereCollider* Ball(SceneObject* o, float radius) {
   auto* sphere = o->AddComponent<engine::SphereCollider>();
-  sphere->radius = radius;
+  sphere->Radius(radius);
   sphere->isTrigger = true;
   return sphere;
 }
@@ -97,7 +97,7 @@ TEST(PhysicsMovedColliderQuery, EveryColliderOnAMovedObjectMoves) {
   EXPECT_TRUE(Found({0.0f, 3.0f, 0.0f}).empty());
 
   // A box grown along one axis only is seen by the next query.
-  box->size = Vector3(1.0f, 1.0f, 6.0f);
+  box->Size(Vector3(1.0f, 1.0f, 6.0f));
   EXPECT_EQ(Found({0.0f, 3.0f, 11.5f}).size(), 1u);
 }
 

@@ -106,7 +106,7 @@ TEST(PhysicsQueries, RaycastFindsTheNearestColliderOnTheMaskAndSkipsTriggers) {
   plane->GetTransform().Position({0.0f, 0.0f, 20.0f});
   plane->AddComponent<RigidBody>()->useGravity = false;
   SceneObject* tail = s.scene->CreateObject("Tail", plane);
-  tail->AddComponent<engine::BoxCollider>()->size = {1.0f, 1.0f, 1.0f};
+  tail->AddComponent<engine::BoxCollider>()->Size({1.0f, 1.0f, 1.0f});
   tail->Layer(9);
   s.Start();
   s.Steps(1);

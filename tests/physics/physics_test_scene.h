@@ -88,7 +88,7 @@ class PhysicsScene {
     engine::SceneObject* o = scene->CreateObject(name);
     o->GetTransform().Position(position);
     auto* box = o->AddComponent<engine::BoxCollider>();
-    box->size = size;
+    box->Size(size);
     box->isTrigger = trigger;
     return o;
   }
@@ -104,7 +104,7 @@ class PhysicsScene {
                                   float mass = 1.0f) {
     engine::SceneObject* o = scene->CreateObject(name);
     o->GetTransform().Position(position);
-    o->AddComponent<engine::SphereCollider>()->radius = radius;
+    o->AddComponent<engine::SphereCollider>()->Radius(radius);
     o->AddComponent<engine::RigidBody>()->mass = mass;
     return o;
   }

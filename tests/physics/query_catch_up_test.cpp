@@ -24,7 +24,7 @@ engine::SphereCollider* StaticSphere(physics_test::PhysicsScene& s, const std::s
   o->Layer(layer);
   o->GetTransform().Position(position);
   auto* sphere = o->AddComponent<engine::SphereCollider>();
-  sphere->radius = radius;
+  sphere->Radius(radius);
   sphere->isTrigger = true;
   return sphere;
 }
@@ -48,12 +48,12 @@ TEST(PhysicsQueryCatchUp, MovesAndResizesAreSeenByTheNextQueryOfTheirLayer) {
   EXPECT_EQ(Hits({20.0f, 0.0f, 0.0f}, 0.5f, LAYER_3), 1);
 
   // A radius that grows, goes back through a step and returns is seen at every stage.
-  bird->radius = 3.0f;
+  bird->Radius(3.0f);
   EXPECT_EQ(Hits({52.5f, 0.0f, 0.0f}, 0.1f, LAYER_8), 1);
-  bird->radius = 5.0f;
+  bird->Radius(5.0f);
   s.Steps(1);
   EXPECT_EQ(Hits({54.5f, 0.0f, 0.0f}, 0.1f, LAYER_8), 1);
-  bird->radius = 3.0f;
+  bird->Radius(3.0f);
   EXPECT_EQ(Hits({54.5f, 0.0f, 0.0f}, 0.1f, LAYER_8), 0);
   EXPECT_EQ(Hits({52.5f, 0.0f, 0.0f}, 0.1f, LAYER_8), 1);
 
