@@ -113,9 +113,13 @@ void PostChainAlone(benchmark::State& state) {
   engine::RenderTexture& screen = const_cast<engine::RenderTexture&>(s.runtime->Render().Screen());
   for (auto _ : state) {
     s.backend->BeginFrame(screen);
+    // As the render system runs a chain: each spent texture is discarded, so the back end may fuse
+    // (the scene image is drawn once and kept).
     s.backend->Blit(image, bloomed, &bloom);
     s.backend->Blit(bloomed, corrected, &grade);
+    s.backend->Discard(bloomed);
     s.backend->Blit(corrected, screen, nullptr);
+    s.backend->Discard(corrected);
     s.backend->EndFrame();
     s.backend->Finish();
   }

@@ -18,6 +18,9 @@ class RenderBackend {
   // Draws source into destination through the material's passes, or copies it when material is null.
   virtual void Blit(RenderTexture& source, RenderTexture& destination, const Material* material) = 0;
   virtual void EndFrame() = 0;
+  // The caller will not read texture's pixels again before writing it anew, so a back end that holds
+  // drawing back may leave them undrawn (it still draws what the caller reads, or the screen, from them).
+  virtual void Discard(RenderTexture& texture) { (void)texture; }
 };
 
 }  // namespace engine

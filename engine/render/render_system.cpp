@@ -65,6 +65,8 @@ void RenderSystem::Render(Scene& scene) {
       const std::uint64_t before = destination->Version();
       Lifecycle::SendRenderImage(*effect, *source, *destination);
       if (destination->Version() != before) {
+        // What the effect read is spent: the next effect writes into it.
+        _backend->Discard(*source);
         std::swap(source, destination);
       } else {
         WarnSkippedEffect(*effect);  // its source goes on unchanged
@@ -72,6 +74,7 @@ void RenderSystem::Render(Scene& scene) {
     }
     _effects.clear();
     Blit(*source, _screen, nullptr);
+    _backend->Discard(*source);  // no one reads the chain's textures after the screen has the image
   }
   _backend->EndFrame();
 }

@@ -40,7 +40,8 @@ class RenderSystem : public EngineSystem {
 
   RenderBackend& Backend() { return *_backend; }
   const RenderTexture& Screen() const { return _screen; }
-  // The two textures the chain alternates between; the scene is drawn into the first.
+  // The two textures the chain alternates between; the scene is drawn into the first. Their pixels are
+  // the chain's own: once the screen has the image they are discarded (RenderBackend::Discard).
   const RenderTexture& ChainTexture(int index) const { return index == 0 ? _chainA : _chainB; }
 
  private:

@@ -257,6 +257,59 @@ TEST_F(GlRender, ColourSplitReadsEachChannelFromItsOffsetInsideTheAreaOnly) {
   EXPECT_GT(At(48, 28).r, 200);  // and the box's red turns up 16 pixels right of where it was
 }
 
+// The back end holds effect passes back: a colour correction joins the bloom's composite, the last pass
+// draws straight into the screen, and a pass that writes the texture it reads trades targets. Drawn
+// pass by pass instead (reading each texture back forces that), the picture must be the same.
+TEST_F(GlRender, AnEffectChainHeldBackMatchesTheSameChainDrawnPassByPass) {
+  AddMesh("RightMarker", *cube, {2.2f, 0.0f, 0.0f}, 0.6f, {0.1f, 0.9f, 0.1f, 1.0f});
+  engine::Material glow("Glow");
+  glow.SetColor("_EmissionColor", {3.0f, 2.0f, 0.5f, 1.0f});
+  AddMesh("Spot", *sphere, {-1.5f, 1.2f, -1.0f}, 0.5f, Color::Black())->material = &glow;
+  f->Start();
+  Frame();
+  const Pixel plainMarker = At(51, 22);  // above the split's area
+
+  auto* bloom = camera->AddComponent<engine::Bloom>();
+  bloom->threshold = 0.5f;
+  bloom->intensity = 1.5f;
+  auto* grade = camera->AddComponent<engine::ColorCorrection>();
+  grade->saturation = 0.4f;
+  engine::Material split("Split", "extras/color_split");
+  split.SetVector("_Area", {0.0f, 0.0f, 1.0f, 0.5f});
+  split.SetVector("_Red", {-0.1f, 0.0f, 0.0f, 0.0f});
+  camera->AddComponent<MaterialEffect>()->material = &split;
+  Frame();
+  Frame();  // the effects' materials now hold the settings above
+  const std::vector<std::uint8_t> chained = pixels;
+
+  engine::RenderTexture image("Image", WIDTH, HEIGHT), bloomed("Bloomed", WIDTH, HEIGHT),
+      graded("Graded", WIDTH, HEIGHT), splitted("Split", WIDTH, HEIGHT);
+  engine::RenderTexture& screen = const_cast<engine::RenderTexture&>(s_render->Screen());
+  std::vector<std::uint8_t> readBack;
+  int w = 0, h = 0;
+  s_backend->BeginFrame(screen);
+  s_backend->DrawScene(*camera->GetComponent<engine::Camera>(), f->Active(), image);
+  s_backend->Blit(image, bloomed, &bloom->EffectMaterial());
+  ASSERT_TRUE(s_backend->ReadPixels(bloomed, readBack, w, h));
+  s_backend->Blit(bloomed, graded, &grade->EffectMaterial());
+  ASSERT_TRUE(s_backend->ReadPixels(graded, readBack, w, h));
+  s_backend->Blit(graded, splitted, &split);
+  ASSERT_TRUE(s_backend->ReadPixels(splitted, readBack, w, h));
+  s_backend->Blit(splitted, screen, nullptr);
+  s_backend->EndFrame();
+  ASSERT_TRUE(s_backend->ReadPixels(screen, pixels, w, h));
+
+  ASSERT_EQ(pixels.size(), chained.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < pixels.size(); ++i) differing += std::abs(pixels[i] - chained[i]) > 2;
+  EXPECT_EQ(differing, 0);
+  // And the chain did its work: the colours faded towards grey (saturation 0.4), still green.
+  const Pixel marker = At(51, 22);
+  ASSERT_GT(plainMarker.g - plainMarker.r, 100);
+  EXPECT_LT(marker.g - marker.r, (plainMarker.g - plainMarker.r) * 6 / 10);
+  EXPECT_GT(marker.g, marker.r);
+}
+
 TEST_F(GlRender, ATrailDrawsAsARibbonFacingTheCamera) {
   SceneObject* mover = scene->CreateObject("Mover");
   mover->GetTransform().Position({-3.0f, -1.0f, -2.0f});

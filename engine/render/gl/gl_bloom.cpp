@@ -1,6 +1,6 @@
 // Bloom passes. Each level is half the one above; on the way up each level adds the blurred sum of
 // the levels below it (into a texture of its own: blending half floats is slow on software GL), so
-// the top one holds the sum of every level and the composite divides by the count.
+// the top one holds the sum of every level and the composite (drawn by the back end) divides by the count.
 #include "engine/render/gl/gl_bloom.h"
 
 #include <algorithm>
@@ -22,13 +22,9 @@ bool GlBloom::Initialize(GlBlitter& blitter, std::string& error) {
   return _prefilter && _down && _up && _composite;
 }
 
-void GlBloom::Apply(const GlBlitter& blitter, std::uint32_t sourceTexture, int sourceWidth, int sourceHeight,
-                    const GlDrawTarget& destination, const Material& material,
-                    GlRenderTarget::Format format) {
-  if (!_prefilter) {
-    blitter.Draw(destination, blitter.Copy(), sourceTexture, sourceWidth, sourceHeight, nullptr);
-    return;
-  }
+bool GlBloom::Prepare(const GlBlitter& blitter, std::uint32_t sourceTexture, int sourceWidth,
+                      int sourceHeight, const Material& material, GlRenderTarget::Format format, Glow& glow) {
+  if (!_prefilter) return false;
   const float iterations =
       material.HasProperty("_BlurIterations") ? material.GetFloat("_BlurIterations") : 2.0f;
   const int wanted = std::clamp(static_cast<int>(std::lround(iterations)) + 2, 2, MAX_LEVELS);
@@ -66,10 +62,9 @@ void GlBloom::Apply(const GlBlitter& blitter, std::uint32_t sourceTexture, int s
                  below->Height(), &material, {}, baseInput);
     below = &up;
   }
-
-  const GlBlitter::Override scale[] = {{"_BloomScale", Vector4(1.0f / static_cast<float>(levels), 0, 0, 0)}};
-  const GlBlitter::TextureInput bloom[] = {{"_BloomTex", below->Texture()}};
-  blitter.Draw(destination, *_composite, sourceTexture, sourceWidth, sourceHeight, &material, scale, bloom);
+  glow.texture = below->Texture();
+  glow.scale = 1.0f / static_cast<float>(levels);
+  return true;
 }
 
 }  // namespace engine

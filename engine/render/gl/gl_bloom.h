@@ -1,5 +1,5 @@
 // The "engine/bloom" material: threshold at half size, a chain of downsamples, upsamples adding each level
-// back, composite.
+// back; the back end draws the composite, so a colour correction after it can share that pass.
 #pragma once
 
 #include <array>
@@ -20,10 +20,20 @@ class GlBloom {
   // Loads the four bloom shaders through the blitter.
   bool Initialize(GlBlitter& blitter, std::string& error);
 
-  // source (its texture and size) into destination through the material's "_Threshold",
-  // "_Intensity", "_BlurSize" and "_BlurIterations" (levels = iterations + 2, fewer on tiny images).
-  void Apply(const GlBlitter& blitter, std::uint32_t sourceTexture, int sourceWidth, int sourceHeight,
-             const GlDrawTarget& destination, const Material& material, GlRenderTarget::Format format);
+  // What the last step needs: the summed glow, and the factor that averages its levels.
+  struct Glow {
+    std::uint32_t texture = 0;
+    float scale = 1.0f;
+  };
+
+  // Every step but the last: source (its texture and size) through the material's "_Threshold",
+  // "_BlurSize" and "_BlurIterations" (levels = iterations + 2, fewer on tiny images). False when the
+  // shaders are missing (the image is then copied as it is).
+  bool Prepare(const GlBlitter& blitter, std::uint32_t sourceTexture, int sourceWidth, int sourceHeight,
+               const Material& material, GlRenderTarget::Format format, Glow& glow);
+  // The last step: source plus glow times "_Intensity", with "_Saturation" applied to the sum (1 when
+  // no colour correction joins it).
+  const GlProgram* CompositeProgram() const { return _composite; }
 
   int LevelsUsed() const { return _levelsUsed; }
 

@@ -1,7 +1,11 @@
 // The GL back end: render targets behind RenderTexture handles, the scene pass, the blits, the overlays.
+// Image-effect passes are held back until something needs them, so a colour correction can join the
+// bloom's composite and the chain's last pass can draw straight into the screen instead of being copied.
 #include "engine/render/gl/gl_render_backend.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
@@ -20,6 +24,7 @@ namespace engine {
 namespace {
 
 constexpr std::string_view BLOOM_SHADER = "engine/bloom";
+constexpr std::string_view COLOR_CORRECTION_SHADER = "engine/color_correction";
 // Shaders the game's own effects use, compiled at start so a broken one is reported at once.
 constexpr const char* PRELOADED[] = {"engine/color_correction", "engine/film_noise", "extras/color_split"};
 constexpr std::uint64_t PRUNE_INTERVAL = 120;  // frames between sweeps for dead meshes and idle targets
@@ -47,6 +52,51 @@ struct GlRenderBackend::Impl {
     std::uint64_t lastUsed = 0;
   };
 
+  // A full-screen pass held back: its program, inputs and uniform values as they were at the blit.
+  struct Deferred {
+    static constexpr std::size_t MAX_VALUES = 16;
+    const GlProgram* program = nullptr;
+    std::uint32_t source = 0;
+    int sourceWidth = 1;
+    int sourceHeight = 1;
+    std::uint32_t glow = 0;                      // the bloom's _BloomTex, for a composite
+    const RenderTexture* destination = nullptr;  // the screen, or a texture with a slot
+    bool composite = false;                      // a bloom composite, which a colour correction may join
+    bool graded = false;                         // a colour correction has joined it
+    std::size_t valueCount = 0;
+    std::array<std::string, MAX_VALUES> names;  // kept from frame to frame, so refills do not allocate
+    std::array<Vector4, MAX_VALUES> values;
+
+    bool Set(std::string_view name, const Vector4& value) {
+      for (std::size_t i = 0; i < valueCount; ++i) {
+        if (names[i] == name) {
+          values[i] = value;
+          return true;
+        }
+      }
+      if (valueCount == MAX_VALUES) return false;
+      names[valueCount].assign(name);
+      values[valueCount++] = value;
+      return true;
+    }
+    void CopyFrom(const Deferred& other) {
+      program = other.program;
+      source = other.source;
+      sourceWidth = other.sourceWidth;
+      sourceHeight = other.sourceHeight;
+      glow = other.glow;
+      destination = other.destination;
+      composite = other.composite;
+      graded = other.graded;
+      valueCount = other.valueCount;
+      for (std::size_t i = 0; i < valueCount; ++i) {
+        names[i].assign(other.names[i]);
+        values[i] = other.values[i];
+      }
+    }
+  };
+  static constexpr std::size_t MAX_DEFERRED = 4;
+
   std::string shaderDir;
   bool preferHdr = true;
   bool framebufferBlits = true;  // plain copies by glBlitFramebuffer, unless the driver refuses the first
@@ -56,7 +106,10 @@ struct GlRenderBackend::Impl {
   GlScenePass scene;
   GlRenderTarget::Format format = GlRenderTarget::Format::Rgba8;
   std::vector<Slot> slots;
-  GlRenderTarget scratch;   // a copy of a texture blitted onto itself
+  GlRenderTarget scratch;  // a copy of a texture blitted onto itself
+  GlRenderTarget spare;    // takes a held-back pass that writes a texture it reads, then swaps in
+  std::array<Deferred, MAX_DEFERRED> deferred;
+  std::size_t deferredCount = 0;
   GlRenderTarget readback;  // RGBA8 copies for ReadPixels
   std::uint32_t black = 0;  // the source for a texture never drawn
   RenderTexture* screen = nullptr;
@@ -66,6 +119,31 @@ struct GlRenderBackend::Impl {
   std::vector<GlOverlay*> overlays;
   GlFrameStats stats;
   bool initialized = false;
+  bool timePasses = false;
+
+  // Times one part of the frame when pass timing is on: waits for what came before, then for the part.
+  class PassTimer {
+   public:
+    PassTimer(bool on, std::int64_t& into) : _on(on), _into(into) {
+      if (_on) {
+        glFinish();
+        _begin = std::chrono::steady_clock::now();
+      }
+    }
+    ~PassTimer() {
+      if (!_on) return;
+      glFinish();
+      _into += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - _begin)
+                   .count();
+    }
+    PassTimer(const PassTimer&) = delete;
+    PassTimer& operator=(const PassTimer&) = delete;
+
+   private:
+    bool _on;
+    std::int64_t& _into;
+    std::chrono::steady_clock::time_point _begin;
+  };
 
   Slot* Existing(const RenderTexture& texture) {
     const std::uintptr_t handle = texture.nativeHandle;
@@ -106,6 +184,48 @@ struct GlRenderBackend::Impl {
   }
 
   GlDrawTarget ScreenTarget() const { return {0, screenWidth, screenHeight}; }
+
+  Deferred* Last() { return deferredCount ? &deferred[deferredCount - 1] : nullptr; }
+
+  // A slot for a new held-back pass; null when the queue is full (the caller draws at once).
+  Deferred* Push() { return deferredCount < MAX_DEFERRED ? &deferred[deferredCount++] : nullptr; }
+
+  void DrawDeferred(const Deferred& d) {
+    std::array<GlBlitter::Override, Deferred::MAX_VALUES> overrides;
+    for (std::size_t i = 0; i < d.valueCount; ++i) overrides[i] = {d.names[i].c_str(), d.values[i]};
+    const std::span<const GlBlitter::Override> values(overrides.data(), d.valueCount);
+    const GlBlitter::TextureInput glow[] = {{"_BloomTex", d.glow}};
+    const std::span<const GlBlitter::TextureInput> textures =
+        d.glow ? std::span<const GlBlitter::TextureInput>(glow) : std::span<const GlBlitter::TextureInput>();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    if (d.destination == screen) {
+      blitter.Draw(ScreenTarget(), *d.program, d.source, d.sourceWidth, d.sourceHeight, nullptr, values,
+                   textures);
+      return;
+    }
+    Slot* s = Existing(*d.destination);
+    if (!s) return;  // its target went away (pruned); nothing to draw into
+    GlRenderTarget& t = s->target;
+    if (t.Texture() != d.source && t.Texture() != d.glow) {
+      blitter.Draw({t.Framebuffer(), t.Width(), t.Height()}, *d.program, d.source, d.sourceWidth,
+                   d.sourceHeight, nullptr, values, textures);
+      return;
+    }
+    // Reading and writing one texture in a pass is undefined: draw into the spare and trade places.
+    if (!spare.Ensure(t.Width(), t.Height(), format, t.HasDepth())) return;
+    blitter.Draw({spare.Framebuffer(), spare.Width(), spare.Height()}, *d.program, d.source, d.sourceWidth,
+                 d.sourceHeight, nullptr, values, textures);
+    std::swap(t, spare);
+  }
+
+  // Draws every held-back pass, in order. Held-back passes never read one another's destinations
+  // (anything that would flushes first), so their inputs are intact.
+  void Flush() {
+    for (std::size_t i = 0; i < deferredCount; ++i) DrawDeferred(deferred[i]);
+    deferredCount = 0;
+  }
 };
 
 GlRenderBackend::GlRenderBackend(std::string shaderDir, bool preferHdr) : _impl(std::make_unique<Impl>()) {
@@ -148,6 +268,7 @@ bool GlRenderBackend::Initialize(std::string& error) {
 
 void GlRenderBackend::BeginFrame(RenderTexture& screen) {
   Impl& m = *_impl;
+  m.Flush();  // nothing should be left over, but a pass held back belongs to the frame that made it
   ++m.frame;
   m.screen = &screen;
   m.screenWidth = std::max(screen.Width(), 1);
@@ -156,6 +277,7 @@ void GlRenderBackend::BeginFrame(RenderTexture& screen) {
   m.stats.triangles = 0;
   m.stats.culled = 0;
   m.stats.blits = 0;
+  m.stats.sceneNs = m.stats.effectsNs = m.stats.screenNs = m.stats.overlayNs = 0;
   if (m.frame % PRUNE_INTERVAL == 0) {
     m.scene.Meshes().Prune();
     m.PruneIdleTargets();
@@ -171,8 +293,10 @@ void GlRenderBackend::BeginFrame(RenderTexture& screen) {
 void GlRenderBackend::DrawScene(const Camera& camera, const Scene& scene, RenderTexture& target) {
   Impl& m = *_impl;
   if (!m.initialized) return;
+  m.Flush();
   GlRenderTarget* t = m.TargetFor(target, true);
   if (!t) return;
+  const Impl::PassTimer timer(m.timePasses, m.stats.sceneNs);
   t->Bind();
   m.scene.Draw(camera, scene, t->Width(), t->Height());
   const GlScenePass::Stats& s = m.scene.LastStats();
@@ -186,6 +310,36 @@ void GlRenderBackend::Blit(RenderTexture& source, RenderTexture& destination, co
   Impl& m = *_impl;
   if (!m.initialized) return;
   ++m.stats.blits;
+  const bool toScreen = &destination == m.screen;
+  const Impl::PassTimer timer(m.timePasses, toScreen ? m.stats.screenNs : m.stats.effectsNs);
+
+  // Passes that join the one held back for source instead of reading what it would have drawn.
+  if (Impl::Deferred* last = m.Last(); last && last->destination == &source) {
+    if (!material && toScreen) {
+      // The chain's last pass goes straight into the screen; its own texture is drawn only if read.
+      if (Impl::Deferred* d = m.Push()) {
+        d->CopyFrom(*last);
+        d->destination = &destination;
+        return;
+      }
+    } else if (material && material->shaderName == COLOR_CORRECTION_SHADER && last->composite &&
+               !last->graded && !toScreen) {
+      Impl::Slot* target = m.Existing(destination);
+      const bool sized = target && target->target.Width() == destination.Width() &&
+                         target->target.Height() == destination.Height();
+      if (sized) {
+        if (Impl::Deferred* d = m.Push()) {
+          d->CopyFrom(*last);
+          d->destination = &destination;
+          d->graded = true;
+          d->Set("_Saturation", Vector4(material->GetFloat("_Saturation"), 0, 0, 0));
+          target->lastUsed = m.frame;
+          return;
+        }
+      }
+    }
+  }
+  m.Flush();
 
   std::uint32_t sourceTexture = m.black;
   std::uint32_t sourceFramebuffer = 0;  // 0: none (the black texture)
@@ -199,14 +353,15 @@ void GlRenderBackend::Blit(RenderTexture& source, RenderTexture& destination, co
   }
 
   GlDrawTarget target;
-  if (&destination == m.screen) {
+  if (toScreen) {
     target = m.ScreenTarget();
   } else {
     GlRenderTarget* t = m.TargetFor(destination, false);
     if (!t) return;
     target = {t->Framebuffer(), t->Width(), t->Height()};
-    // Reading and writing one texture in a pass is undefined: read from a copy instead.
-    if (t->Texture() == sourceTexture) {
+    // Reading and writing one texture in a pass is undefined: read from a copy instead (held-back
+    // passes trade places with the spare target instead).
+    if (t->Texture() == sourceTexture && !material) {
       m.scratch.Ensure(sourceWidth, sourceHeight, m.format, false);
       m.blitter.Draw({m.scratch.Framebuffer(), m.scratch.Width(), m.scratch.Height()}, m.blitter.Copy(),
                      sourceTexture, sourceWidth, sourceHeight, nullptr);
@@ -233,20 +388,73 @@ void GlRenderBackend::Blit(RenderTexture& source, RenderTexture& destination, co
       m.blitter.Draw(target, m.blitter.Copy(), sourceTexture, sourceWidth, sourceHeight, nullptr);
     }
     m.framebufferBlitChecked = true;
-  } else if (!material) {
-    m.blitter.Draw(target, m.blitter.Copy(), sourceTexture, sourceWidth, sourceHeight, nullptr);
-  } else if (material->shaderName == BLOOM_SHADER) {
-    m.bloom.Apply(m.blitter, sourceTexture, sourceWidth, sourceHeight, target, *material, m.format);
-  } else {
-    const GlProgram* program = m.blitter.Find(material->shaderName);
-    m.blitter.Draw(target, program ? *program : m.blitter.Copy(), sourceTexture, sourceWidth, sourceHeight,
-                   material);
+    return;
   }
+  if (!material) {
+    m.blitter.Draw(target, m.blitter.Copy(), sourceTexture, sourceWidth, sourceHeight, nullptr);
+    return;
+  }
+
+  // A material pass is held back, with its values as they are now (the queue is empty after the flush).
+  Impl::Deferred* d = &m.deferred[m.deferredCount++];
+  const GlProgram* program = nullptr;
+  if (material->shaderName == BLOOM_SHADER) {
+    GlBloom::Glow glow;
+    if (!m.bloom.Prepare(m.blitter, sourceTexture, sourceWidth, sourceHeight, *material, m.format, glow)) {
+      m.blitter.Draw(target, m.blitter.Copy(), sourceTexture, sourceWidth, sourceHeight, nullptr);
+      --m.deferredCount;
+      return;
+    }
+    program = m.bloom.CompositeProgram();
+    d->valueCount = 0;
+    d->Set("_Intensity", Vector4(material->GetFloat("_Intensity"), 0, 0, 0));
+    d->Set("_BloomScale", Vector4(glow.scale, 0, 0, 0));
+    d->Set("_Saturation", Vector4(1.0f, 0, 0, 0));
+    d->glow = glow.texture;
+    d->composite = true;
+  } else {
+    program = m.blitter.Find(material->shaderName);
+    if (!program) program = &m.blitter.Copy();
+    d->valueCount = 0;
+    d->glow = 0;
+    d->composite = false;
+    for (const MaterialProperty& p : material->Properties()) {
+      if (!d->Set(p.name, p.value)) {
+        // More values than a held-back pass keeps: draw it now.
+        --m.deferredCount;
+        m.blitter.Draw(target, *program, sourceTexture, sourceWidth, sourceHeight, material);
+        return;
+      }
+    }
+  }
+  d->program = program;
+  d->source = sourceTexture;
+  d->sourceWidth = sourceWidth;
+  d->sourceHeight = sourceHeight;
+  d->destination = &destination;
+  d->graded = false;
+}
+
+void GlRenderBackend::Discard(RenderTexture& texture) {
+  Impl& m = *_impl;
+  // Held-back passes never read each other's destinations, so one drawing only into this texture can go.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m.deferredCount; ++i) {
+    if (m.deferred[i].destination == &texture) continue;
+    if (kept != i) std::swap(m.deferred[kept], m.deferred[i]);
+    ++kept;
+  }
+  m.deferredCount = kept;
 }
 
 void GlRenderBackend::EndFrame() {
   Impl& m = *_impl;
+  {
+    const Impl::PassTimer timer(m.timePasses, m.stats.screenNs);
+    m.Flush();
+  }
   if (m.overlays.empty()) return;
+  const Impl::PassTimer timer(m.timePasses, m.stats.overlayNs);
   for (GlOverlay* overlay : m.overlays) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, m.screenWidth, m.screenHeight);
@@ -272,6 +480,7 @@ void GlRenderBackend::RemoveOverlay(GlOverlay* overlay) { std::erase(_impl->over
 bool GlRenderBackend::ReadPixels(const RenderTexture& texture, std::vector<std::uint8_t>& rgba, int& width,
                                  int& height) {
   Impl& m = *_impl;
+  m.Flush();
   GLuint framebuffer = 0;
   if (&texture == m.screen) {
     width = m.screenWidth;
@@ -292,7 +501,12 @@ bool GlRenderBackend::ReadPixels(const RenderTexture& texture, std::vector<std::
   return true;
 }
 
-void GlRenderBackend::Finish() { glFinish(); }
+void GlRenderBackend::Finish() {
+  _impl->Flush();
+  glFinish();
+}
+
+void GlRenderBackend::TimePasses(bool on) { _impl->timePasses = on; }
 
 bool GlRenderBackend::HdrTargets() const { return _impl->format == GlRenderTarget::Format::Rgba16F; }
 

@@ -1,5 +1,6 @@
 // The OpenGL ES 3.0 back end: the scene into HDR off-screen targets, image effects through their shaders, the
-// screen.
+// screen. Effect passes are held back until needed, so a colour correction joins the bloom's composite and
+// the last pass before the screen copy draws into the screen itself.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,11 @@ struct GlFrameStats {
   int culled = 0;
   int blits = 0;
   std::uint64_t meshUploads = 0;  // since start
+  // With pass timing on (benchmarks): wall time of each part of the frame, each one waited for.
+  std::int64_t sceneNs = 0;    // the scene pass
+  std::int64_t effectsNs = 0;  // image-effect blits into off-screen targets
+  std::int64_t screenNs = 0;   // blits into the screen
+  std::int64_t overlayNs = 0;  // the overlays
 };
 
 // Needs a current GL ES 3.0 context from construction to destruction (the platform owns it).
@@ -39,6 +45,7 @@ class GlRenderBackend : public RenderBackend {
   void DrawScene(const Camera& camera, const Scene& scene, RenderTexture& target) override;
   void Blit(RenderTexture& source, RenderTexture& destination, const Material* material) override;
   void EndFrame() override;
+  void Discard(RenderTexture& texture) override;
 
   // Overlays are not owned; remove one before it dies.
   void AddOverlay(GlOverlay* overlay);
@@ -46,11 +53,15 @@ class GlRenderBackend : public RenderBackend {
 
   // The pixels of a texture this back end drew, or of the screen (the texture given to BeginFrame),
   // as 8-bit RGBA rows from the top of the image down. The screen must be read before the buffers
-  // are swapped. False (and nothing written) for a texture never drawn.
+  // are swapped. False (and nothing written) for a texture never drawn. A texture discarded since its
+  // last blit may hold older pixels: the pass into it may never have been drawn.
   bool ReadPixels(const RenderTexture& texture, std::vector<std::uint8_t>& rgba, int& width, int& height);
 
   // Waits until everything queued so far is drawn (benchmarks time whole frames with it).
   void Finish();
+  // Benchmarks only: waits for the GL around each part of the frame and times it into LastFrameStats.
+  // Off by default; the waits cost the overlap a frame would otherwise have.
+  void TimePasses(bool on);
 
   bool HdrTargets() const;  // RGBA16F off-screen targets, else RGBA8
   const std::string& ShaderDir() const;

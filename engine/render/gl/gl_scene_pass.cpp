@@ -184,9 +184,9 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
 
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
-  glClearColor(_env.skyHorizon.x, _env.skyHorizon.y, _env.skyHorizon.z, 1.0f);
   glClearDepthf(1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Depth only: the sky, drawn at the far plane, shades every pixel nothing else covered.
+  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);

@@ -1,0 +1,211 @@
+// Rendered level frames: each shipped level as the window runner builds it (offscreen window, GL back end,
+// UI overlay, session, autopilot), timed as whole frames at 1280 x 720 in steady flight, once with the
+// main camera's image effects and once without them, so the difference is what the post chain costs,
+// and once more with each part of the frame timed between GL waits.
+// Run with LP_NUM_THREADS=2 for the two-thread figure.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/headless_flight.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/gl_render_backend.h"
+#include "engine/render/gl/gl_ui_overlay.h"
+#include "engine/render/image_effect.h"
+#include "game/autopilot.h"
+#include "game/content_paths.h"
+#include "game/game_session.h"
+
+namespace {
+
+constexpr int WIDTH = 1280;
+constexpr int HEIGHT = 720;
+// The warm-up flies on a tiny screen: the same game, without paying for full-size software frames.
+constexpr int WARM_UP_WIDTH = 64;
+constexpr int WARM_UP_HEIGHT = 36;
+constexpr double MAX_WARM_UP_SECONDS = 60.0;
+constexpr double SETTLE_SECONDS = 15.0;    // game time after the take-off before measuring
+constexpr int FULL_SIZE_WARM_FRAMES = 10;  // targets and programs at full size before the timing
+constexpr int MEASURED_FRAMES = 90;
+
+struct RenderedFlight {
+  engine::SdlPlatform platform;  // first in, last out: the GL objects below belong to its context
+  std::unique_ptr<engine::GlUiOverlay> ui;
+  std::unique_ptr<game::GameSession> session;
+  engine::GlRenderBackend* backend = nullptr;
+  std::string error;
+  long frames = 0;
+
+  bool Start(int level) {
+    engine::SdlPlatformOptions window;
+    window.width = WIDTH;
+    window.height = HEIGHT;
+    window.vsync = false;
+    window.frameCap = false;
+    window.allowOffscreen = true;
+    if (!platform.Open(window, error)) return false;
+    const std::string shaders = game::ContentPaths::ContentDir() + "/shaders";
+    // ZEPHRA_BENCH_RGBA8=1 measures with 8-bit off-screen targets instead of half floats.
+    auto gl =
+        std::make_unique<engine::GlRenderBackend>(shaders, std::getenv("ZEPHRA_BENCH_RGBA8") == nullptr);
+    if (!gl->Initialize(error)) return false;
+    ui = std::make_unique<engine::GlUiOverlay>(shaders);
+    if (!ui->Initialize(error)) return false;
+    gl->AddOverlay(ui.get());
+    backend = gl.get();
+    engine::RuntimeOptions options;
+    options.renderBackend = std::move(gl);
+    game::GameOptions gameOptions = bench_support::HeadlessFlight::Options(level);
+    gameOptions.headless = false;
+    session = std::make_unique<game::GameSession>(gameOptions, std::move(options));
+    session->Runtime().ScreenSize(WARM_UP_WIDTH, WARM_UP_HEIGHT);
+    session->RecordFixedFrameTime(bench_support::HeadlessFlight::DT);
+    const int code =
+        session->StartUp([this] { return static_cast<double>(frames) * bench_support::HeadlessFlight::DT; });
+    engine::Log::EchoToStderr(false);
+    if (code != game::GameSession::EXIT_OK) {
+      error = "the level did not start";
+      return false;
+    }
+    return true;
+  }
+
+  // One frame as the window runner runs it; Finish() so the frame's drawing is inside it.
+  void Frame() {
+    constexpr double dt = bench_support::HeadlessFlight::DT;
+    session->Engine().Frame(dt);
+    ++frames;
+    backend->Finish();
+    session->AfterFrame(static_cast<double>(frames) * dt, dt);
+  }
+
+  game::Autopilot::Phase Phase() { return session->GetAutopilot().CurrentPhase(); }
+  bool InFlight() {
+    const game::Autopilot::Phase p = Phase();
+    return p == game::Autopilot::Phase::Climbing || p == game::Autopilot::Phase::Pursuing;
+  }
+
+  bool WarmUp() {
+    constexpr double dt = bench_support::HeadlessFlight::DT;
+    for (double t = 0.0; t < MAX_WARM_UP_SECONDS && Phase() != game::Autopilot::Phase::Pursuing; t += dt)
+      Frame();
+    if (Phase() != game::Autopilot::Phase::Pursuing) return false;
+    for (double t = 0.0; t < SETTLE_SECONDS; t += dt) Frame();
+    session->Runtime().ScreenSize(WIDTH, HEIGHT);
+    for (int i = 0; i < FULL_SIZE_WARM_FRAMES; ++i) Frame();
+    return InFlight();
+  }
+
+  // Switches the main camera's image effects on or off (the benchmark's comparison, not a game feature).
+  void ImageEffects(bool on) {
+    engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return;
+    std::vector<engine::ImageEffect*> effects;
+    camera->ImageEffects(effects);
+    for (engine::ImageEffect* effect : effects) {
+      if (on) {
+        if (_switchedOff.count(effect->InstanceId()) != 0) effect->Enabled(true);
+      } else if (effect->Enabled()) {
+        _switchedOff.insert(effect->InstanceId());
+        effect->Enabled(false);
+      }
+    }
+  }
+
+  ~RenderedFlight() {
+    if (session) {
+      const std::string prefs = session->Options().prefs;
+      session->Finish(game::GameSession::EXIT_OK);
+      session.reset();
+      std::remove(prefs.c_str());
+    }
+    ui.reset();
+  }
+
+ private:
+  std::set<std::uint32_t> _switchedOff;
+};
+
+std::map<int, double> g_framesWithoutEffectsMs;  // per level, from the run without effects
+
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
+void RenderedLevelFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const int level = static_cast<int>(state.range(0));
+  const bool effects = state.range(1) != 0;
+  const bool timed = state.range(1) == 2;
+  RenderedFlight flight;
+  if (!flight.Start(level)) return state.SkipWithError(flight.error.c_str());
+  if (!flight.WarmUp()) return state.SkipWithError("the autopilot is not in steady flight after the warm-up");
+  if (!effects) {
+    flight.ImageEffects(false);
+    for (int i = 0; i < 3; ++i) flight.Frame();
+  }
+
+  flight.backend->TimePasses(timed);
+  double sceneMs = 0.0, effectsMs = 0.0, screenMs = 0.0, overlayMs = 0.0;
+  double totalMs = 0.0;
+  const double cpuBefore = ProcessCpuMs();
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    flight.Frame();
+    const auto end = std::chrono::steady_clock::now();
+    totalMs += std::chrono::duration<double, std::milli>(end - begin).count();
+    const engine::GlFrameStats& stats = flight.backend->LastFrameStats();
+    sceneMs += static_cast<double>(stats.sceneNs) / 1.0e6;
+    effectsMs += static_cast<double>(stats.effectsNs) / 1.0e6;
+    screenMs += static_cast<double>(stats.screenNs) / 1.0e6;
+    overlayMs += static_cast<double>(stats.overlayNs) / 1.0e6;
+  }
+  flight.backend->TimePasses(false);
+  const double cpuMs = ProcessCpuMs() - cpuBefore;
+  if (!flight.InFlight()) state.SkipWithError("the flight ended while measuring");
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const double meanMs = totalMs / n;
+  state.counters["fps"] = 1000.0 / meanMs;
+  // Every thread's CPU time, llvmpipe's workers included: steadier than the wall clock on a busy machine.
+  state.counters["process_cpu_ms"] = cpuMs / n;
+  state.counters["draws"] = flight.backend->LastFrameStats().drawCalls;
+  state.counters["blits"] = flight.backend->LastFrameStats().blits;
+  if (timed) {
+    state.counters["scene_ms"] = sceneMs / n;
+    state.counters["effects_ms"] = effectsMs / n;
+    state.counters["screen_ms"] = screenMs / n;
+    state.counters["overlay_ms"] = overlayMs / n;
+  } else if (!effects) {
+    g_framesWithoutEffectsMs[level] = meanMs;
+  } else if (auto it = g_framesWithoutEffectsMs.find(level); it != g_framesWithoutEffectsMs.end()) {
+    state.counters["post_chain_ms"] = meanMs - it->second;
+  }
+}
+// Per level: without effects first, so the run with them can report the difference; then with them
+// and each part of the frame timed between GL waits (effects:2), a breakdown that is a little slower.
+BENCHMARK(RenderedLevelFrame)
+    ->ArgNames({"level", "effects"})
+    ->ArgsProduct({{1, 2, 3}, {0, 1, 2}})
+    ->Iterations(MEASURED_FRAMES)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
