@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -198,6 +199,10 @@ struct PhysicsWorld::Impl {
     BodyRecord* body = nullptr;     // the body it is part of (solid) or rides on (trigger)
     bool warned = false;
     Vector3 lossyScale{1.0f};                 // signed, as last read
+    // The standalone object's pose as last given to Bullet, before it became a btTransform.
+    bool posed = false;
+    Vector3 posedAt{0.0f};
+    Quaternion posedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::unique_ptr<btCollisionShape> shape;  // what the world uses (scaled wrapper for meshes)
     std::unique_ptr<btCollisionObject> object;
     // Mesh and terrain data owned here, so asset edits never pull memory from under Bullet.
@@ -225,19 +230,21 @@ struct PhysicsWorld::Impl {
     bool scanned = false;   // on its layer's scan list
   };
 
-  // The standalone colliders in the Bullet world, per layer, hashed by the cell of their broadphase
-  // bounds' centre, so a small sphere query reads the few cells around it instead of walking Bullet's
-  // tree. A query's candidates are those whose bounds meet its box, as the tree's would be, and the
-  // exact test decides, so results are the tree's. Cells collide in the hash freely: the bounds test
-  // sorts them out, and a bucket is read once per query however many of its cells the query covers.
-  // The bounds sit in one array sorted by bucket, so a bucket is a run of neighbours in memory, not a
-  // chain; an item that changes bucket leaves a dead slot behind and waits on a short overflow list
-  // until enough have moved to sort again.
+  // The standalone colliders in the Bullet world, per layer, hashed by the column (the x and y cell) of
+  // their broadphase bounds' centre and, within a column, sorted by the centre's height, so a
+  // small sphere query reads the few columns around it, and in each only the run of heights its box can
+  // reach, instead of walking Bullet's tree. A query's candidates are those whose bounds meet its box,
+  // as the tree's would be, and the exact test decides, so results are the tree's. Columns collide in
+  // the hash freely: the bounds test sorts them out, and a bucket is read once per query however many
+  // of its columns the query covers. The bounds sit in one array sorted by bucket and height, so a
+  // bucket is a run of neighbours in memory, not a chain; an item that changes bucket or would break
+  // the height order leaves a dead slot behind (which keeps its height, so the order holds) and waits
+  // on a short overflow list until enough have moved to sort again.
   struct GridBox {
     std::array<float, 3> min{};
     std::array<float, 3> max{};
+    float key = 0.0f;  // the centre's z: the order within a bucket
     int item = -1;
-    int pad = 0;
   };
 
   struct GridItem {
@@ -255,7 +262,8 @@ struct PhysicsWorld::Impl {
   struct GridLayer {
     std::vector<GridItem> items;
     std::vector<int> freeItems;
-    std::vector<GridBox> slots;          // sorted by bucket
+    std::vector<GridBox> slots;          // sorted by bucket, then key
+    std::vector<float> keys;             // the slots' keys, packed: a query finds its run in a bucket here
     std::vector<int> bucketStart;        // bucket b's slots are [start[b], start[b + 1])
     std::vector<std::uint32_t> stamps;   // the last query that read each bucket
     std::vector<int> overflow;           // items outside `slots`: new, moved to another bucket, or large
@@ -532,6 +540,26 @@ struct PhysicsWorld::Impl {
     return MakeTransform(t.TransformPoint(local), t.Rotation());
   }
 
+  // Gives Bullet the standalone object's pose; false when it is bit for bit the one given last, so a
+  // write that left the pose as it was (code that sets a position every frame) costs Bullet and the
+  // grid nothing: the same pose and shape give the same bounds.
+  static bool PoseStandalone(ColliderRecord& rec) {
+    const Collider& c = *rec.collider;
+    const Transform& t = c.GetTransform();
+    Vector3 local = c.center;
+    if (rec.params.kind == ColliderShape::Terrain) local += rec.params.fieldSize * 0.5f;
+    const Vector3 at = t.TransformPoint(local);
+    const Quaternion rotation = t.Rotation();
+    if (rec.posed && std::memcmp(&at, &rec.posedAt, sizeof at) == 0 &&
+        std::memcmp(&rotation, &rec.posedRotation, sizeof rotation) == 0)
+      return false;
+    rec.posed = true;
+    rec.posedAt = at;
+    rec.posedRotation = rotation;
+    rec.object->setWorldTransform(MakeTransform(at, rotation));
+    return true;
+  }
+
   static btTransform BodyFrame(const BodyRecord& br) {
     const Transform& t = *br.transform;
     return MakeTransform(t.TransformPoint(br.com), t.Rotation());
@@ -746,7 +774,8 @@ struct PhysicsWorld::Impl {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (rec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     rec.object->setCollisionFlags(flags);
-    rec.object->setWorldTransform(StandalonePose(*rec.collider, rec.params));
+    rec.posed = false;
+    PoseStandalone(rec);
     // Bullet leaves sleeping objects' bounds alone; this world moves them itself when they move.
     rec.object->forceActivationState(ISLAND_SLEEPING);
     world.addCollisionObject(rec.object.get(), static_cast<int>(LayerBit(rec.layer)),
@@ -764,6 +793,8 @@ struct PhysicsWorld::Impl {
 
   // ---- the query grid -------------------------------------------------------------------------
 
+  // Columns 16 m wide: a flock's 8 m neighbour query covers about four. Narrower columns cut the
+  // candidates further but cost more in buckets read; 12 to 20 m measured alike, 8 and 24 m slower.
   static constexpr float CELL = 16.0f;
   static constexpr float CELL_LIMIT = 1048576.0f;  // cell coordinates are clamped to this, both ways
 
@@ -776,15 +807,14 @@ struct PhysicsWorld::Impl {
     return static_cast<int>(cell);
   }
 
-  static int BucketOf(int x, int y, int z, std::size_t bucketCount) {
-    const std::uint32_t h = (static_cast<std::uint32_t>(x) * 73856093u) ^
-                            (static_cast<std::uint32_t>(y) * 19349663u) ^
-                            (static_cast<std::uint32_t>(z) * 83492791u);
+  static int BucketOf(int x, int y, std::size_t bucketCount) {
+    const std::uint32_t h =
+        (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u);
     return static_cast<int>(h & static_cast<std::uint32_t>(bucketCount - 1));
   }
 
-  // The bucket for the bounds, or -1 for the overflow list.
-  static int BucketFor(const GridLayer& g, const GridBox& box) {
+  // The bucket for the bounds, or -1 for the overflow list; sets the box's key.
+  static int BucketFor(const GridLayer& g, GridBox& box) {
     std::array<int, 3> cell{};
     for (std::size_t i = 0; i < 3; ++i) {
       const float extent = box.max[i] - box.min[i];
@@ -792,8 +822,13 @@ struct PhysicsWorld::Impl {
       if (!std::isfinite(centre) || !(extent <= CELL)) return -1;
       cell[i] = CellCoord(centre);
     }
-    return BucketOf(cell[0], cell[1], cell[2], g.bucketCount);
+    box.key = (box.min[2] + box.max[2]) * 0.5f;
+    return BucketOf(cell[0], cell[1], g.bucketCount);
   }
+
+  // A query bound pushed out by a few thousand of its ulps, so rounding in the centres and half extents
+  // never drops an item whose bounds just touch the box.
+  static float Loosen(float x, float by) { return x + by * (std::fabs(x) * 1e-5f + 1e-5f); }
 
   static void Widen(GridLayer& g, const GridBox& box) {
     for (std::size_t i = 0; i < 3; ++i) g.reach = std::max(g.reach, (box.max[i] - box.min[i]) * 0.5f);
@@ -817,7 +852,7 @@ struct PhysicsWorld::Impl {
     item.trigger = rec.trigger;
   }
 
-  // A slot no query box can meet.
+  // A slot no query box can meet; its key stays, so its bucket stays in order.
   static void KillSlot(GridLayer& g, GridItem& item) {
     if (item.slot < 0) return;
     GridBox& dead = g.slots[static_cast<std::size_t>(item.slot)];
@@ -859,12 +894,23 @@ struct PhysicsWorld::Impl {
     for (GridItem& item : g.items) {
       if (!item.rec || item.bucket < 0) continue;
       const int at = --g.bucketStart[static_cast<std::size_t>(item.bucket) + 1];
-      item.slot = at;
       g.slots[static_cast<std::size_t>(at)] = item.box;
     }
     // Entry b + 1 now holds bucket b's start: move each down one, and close the last bucket.
     for (std::size_t b = 0; b + 1 < g.bucketStart.size(); ++b) g.bucketStart[b] = g.bucketStart[b + 1];
     g.bucketStart.back() = bucketed;
+    const auto byKey = [](const GridBox& a, const GridBox& b) { return a.key < b.key; };
+    for (std::size_t b = 0; b + 1 < g.bucketStart.size(); ++b) {
+      const int from = g.bucketStart[b];
+      const int to = g.bucketStart[b + 1];
+      if (to - from > 1) std::sort(g.slots.begin() + from, g.slots.begin() + to, byKey);
+    }
+    g.keys.resize(static_cast<std::size_t>(bucketed));
+    for (int at = 0; at < bucketed; ++at) {
+      const GridBox& box = g.slots[static_cast<std::size_t>(at)];
+      g.items[static_cast<std::size_t>(box.item)].slot = at;
+      g.keys[static_cast<std::size_t>(at)] = box.key;
+    }
   }
 
   void GridInsert(ColliderRecord& rec) {
@@ -880,6 +926,7 @@ struct PhysicsWorld::Impl {
       g.freeItems.reserve(g.items.capacity());
       g.overflow.reserve(g.items.capacity());
       g.slots.reserve(g.items.capacity());
+      g.keys.reserve(g.items.capacity());
     }
     ++g.live;
     GridItem& item = g.items[static_cast<std::size_t>(index)];
@@ -910,8 +957,16 @@ struct PhysicsWorld::Impl {
     const int bucket = BucketFor(g, item.box);
     if (bucket >= 0) Widen(g, item.box);
     if (item.slot >= 0 && bucket == item.bucket) {
-      g.slots[static_cast<std::size_t>(item.slot)] = item.box;
-      return;
+      // In place while the height order holds: a flock's units mostly stay between their neighbours.
+      const auto at = static_cast<std::size_t>(item.slot);
+      const float key = item.box.key;
+      const auto start = static_cast<std::size_t>(g.bucketStart[static_cast<std::size_t>(bucket)]);
+      const auto end = static_cast<std::size_t>(g.bucketStart[static_cast<std::size_t>(bucket) + 1]);
+      if ((at == start || !(key < g.keys[at - 1])) && (at + 1 == end || !(g.keys[at + 1] < key))) {
+        g.slots[at] = item.box;
+        g.keys[at] = key;
+        return;
+      }
     }
     item.bucket = bucket;
     ToOverflow(g, item);
@@ -941,10 +996,10 @@ struct PhysicsWorld::Impl {
     const std::uint32_t stamp = gridStamp;
     const float qmin[3] = {min.x(), min.y(), min.z()};
     const float qmax[3] = {max.x(), max.y(), max.z()};
-    // TestAabbAgainstAabb2's condition, on the copy.
+    // TestAabbAgainstAabb2's condition, on the copy; without branches, which the candidates mispredict.
     auto meets = [&](const GridBox& b) {
-      return b.min[0] <= qmax[0] && b.max[0] >= qmin[0] && b.min[1] <= qmax[1] && b.max[1] >= qmin[1] &&
-             b.min[2] <= qmax[2] && b.max[2] >= qmin[2];
+      return static_cast<bool>((b.min[0] <= qmax[0]) & (b.max[0] >= qmin[0]) & (b.min[1] <= qmax[1]) &
+                               (b.max[1] >= qmin[1]) & (b.min[2] <= qmax[2]) & (b.max[2] >= qmin[2]));
     };
     for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1) {
       GridLayer& g = grid[static_cast<std::size_t>(std::countr_zero(bits))];
@@ -954,14 +1009,14 @@ struct PhysicsWorld::Impl {
         const GridItem& item = g.items[static_cast<std::size_t>(index)];
         if (meets(item.box)) visit(item);
       }
-      const int x0 = CellCoord(min.x() - g.reach);
-      const int y0 = CellCoord(min.y() - g.reach);
-      const int z0 = CellCoord(min.z() - g.reach);
-      const int x1 = CellCoord(max.x() + g.reach);
-      const int y1 = CellCoord(max.y() + g.reach);
-      const int z1 = CellCoord(max.z() + g.reach);
-      const double cells = (static_cast<double>(x1) - x0 + 1) * (static_cast<double>(y1) - y0 + 1) *
-                           (static_cast<double>(z1) - z0 + 1);
+      const int x0 = CellCoord(Loosen(min.x() - g.reach, -1.0f));
+      const int y0 = CellCoord(Loosen(min.y() - g.reach, -1.0f));
+      const int x1 = CellCoord(Loosen(max.x() + g.reach, 1.0f));
+      const int y1 = CellCoord(Loosen(max.y() + g.reach, 1.0f));
+      // Not-a-number bounds skip nothing below and stop nothing above: the bounds test refuses all.
+      const float keyLow = Loosen(min.z() - g.reach, -1.0f);
+      const float keyHigh = Loosen(max.z() + g.reach, 1.0f);
+      const double cells = (static_cast<double>(x1) - x0 + 1) * (static_cast<double>(y1) - y0 + 1);
       if (!(cells <= static_cast<double>(g.live))) {
         // A box wider than the layer is populated: reading every slot is cheaper than every cell.
         for (const GridBox& box : g.slots) {
@@ -972,19 +1027,27 @@ struct PhysicsWorld::Impl {
       // Held in locals: `visit` writes elsewhere, which would make the compiler re-read the arrays.
       const GridBox* slots = g.slots.data();
       const GridItem* items = g.items.data();
+      const float* keys = g.keys.data();
       const int* starts = g.bucketStart.data();
       std::uint32_t* stamps = g.stamps.data();
       for (int x = x0; x <= x1; ++x) {
         for (int y = y0; y <= y1; ++y) {
-          for (int z = z0; z <= z1; ++z) {
-            const auto b = static_cast<std::size_t>(BucketOf(x, y, z, g.bucketCount));
-            if (stamps[b] == stamp) continue;
-            stamps[b] = stamp;
-            const int end = starts[b + 1];
-            for (int i = starts[b]; i < end; ++i) {
-              const GridBox& box = slots[i];
-              if (meets(box)) visit(items[box.item]);
-            }
+          const auto b = static_cast<std::size_t>(BucketOf(x, y, g.bucketCount));
+          if (stamps[b] == stamp) continue;
+          stamps[b] = stamp;
+          const int end = starts[b + 1];
+          int i = starts[b];
+          if (end - i <= 64) {
+            // The run is sorted, so the keys below the box count its start; counted without branches.
+            int below = 0;
+            for (int k = i; k < end; ++k) below += static_cast<int>(keys[k] < keyLow);
+            i += below;
+          } else {
+            i = static_cast<int>(std::lower_bound(keys + i, keys + end, keyLow) - keys);
+          }
+          for (; i < end && !(keys[i] > keyHigh); ++i) {
+            const GridBox& box = slots[i];
+            if (meets(box)) visit(items[box.item]);
           }
         }
       }
@@ -1386,7 +1449,7 @@ struct PhysicsWorld::Impl {
       return;
     }
     if (!rec.inWorld) return;
-    rec.object->setWorldTransform(StandalonePose(*rec.collider, rec.params));
+    if (!PoseStandalone(rec) && !shapeChanged) return;
     world.updateSingleAabb(rec.object.get());
     GridMoved(rec);
   }
