@@ -162,7 +162,11 @@ void RenderedLevelFrame(benchmark::State& state) {
   }
 
   flight.backend->TimePasses(timed);
+  // ZEPHRA_BENCH_SCENE_PARTS=1: effects:2 also times the scene pass's parts (which slows that pass).
+  const bool parts = timed && std::getenv("ZEPHRA_BENCH_SCENE_PARTS") != nullptr;
+  flight.backend->TimeSceneParts(parts);
   double sceneMs = 0.0, effectsMs = 0.0, screenMs = 0.0, overlayMs = 0.0;
+  double opaqueMs = 0.0, waterMs = 0.0, skyMs = 0.0;
   double totalMs = 0.0;
   const double cpuBefore = ProcessCpuMs();
   for (auto _ : state) {
@@ -175,8 +179,12 @@ void RenderedLevelFrame(benchmark::State& state) {
     effectsMs += static_cast<double>(stats.effectsNs) / 1.0e6;
     screenMs += static_cast<double>(stats.screenNs) / 1.0e6;
     overlayMs += static_cast<double>(stats.overlayNs) / 1.0e6;
+    opaqueMs += static_cast<double>(stats.sceneOpaqueNs) / 1.0e6;
+    waterMs += static_cast<double>(stats.sceneWaterNs) / 1.0e6;
+    skyMs += static_cast<double>(stats.sceneSkyNs) / 1.0e6;
   }
   flight.backend->TimePasses(false);
+  flight.backend->TimeSceneParts(false);
   const double cpuMs = ProcessCpuMs() - cpuBefore;
   if (!flight.InFlight()) state.SkipWithError("the flight ended while measuring");
   const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
@@ -191,6 +199,11 @@ void RenderedLevelFrame(benchmark::State& state) {
     state.counters["effects_ms"] = effectsMs / n;
     state.counters["screen_ms"] = screenMs / n;
     state.counters["overlay_ms"] = overlayMs / n;
+    if (parts) {
+      state.counters["opaque_ms"] = opaqueMs / n;
+      state.counters["water_ms"] = waterMs / n;
+      state.counters["sky_ms"] = skyMs / n;
+    }
   } else if (!effects) {
     g_framesWithoutEffectsMs[level] = meanMs;
   } else if (auto it = g_framesWithoutEffectsMs.find(level); it != g_framesWithoutEffectsMs.end()) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <string_view>
 
@@ -14,6 +13,7 @@
 #include "engine/render/gl/gl_blitter.h"
 #include "engine/render/gl/gl_bloom.h"
 #include "engine/render/gl/gl_overlay.h"
+#include "engine/render/gl/gl_pass_timer.h"
 #include "engine/render/gl/gl_pixel_readback.h"
 #include "engine/render/gl/gl_render_target.h"
 #include "engine/render/gl/gl_scene_pass.h"
@@ -120,30 +120,6 @@ struct GlRenderBackend::Impl {
   GlFrameStats stats;
   bool initialized = false;
   bool timePasses = false;
-
-  // Times one part of the frame when pass timing is on: waits for what came before, then for the part.
-  class PassTimer {
-   public:
-    PassTimer(bool on, std::int64_t& into) : _on(on), _into(into) {
-      if (_on) {
-        glFinish();
-        _begin = std::chrono::steady_clock::now();
-      }
-    }
-    ~PassTimer() {
-      if (!_on) return;
-      glFinish();
-      _into += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - _begin)
-                   .count();
-    }
-    PassTimer(const PassTimer&) = delete;
-    PassTimer& operator=(const PassTimer&) = delete;
-
-   private:
-    bool _on;
-    std::int64_t& _into;
-    std::chrono::steady_clock::time_point _begin;
-  };
 
   Slot* Existing(const RenderTexture& texture) {
     const std::uintptr_t handle = texture.nativeHandle;
@@ -278,6 +254,7 @@ void GlRenderBackend::BeginFrame(RenderTexture& screen) {
   m.stats.culled = 0;
   m.stats.blits = 0;
   m.stats.sceneNs = m.stats.effectsNs = m.stats.screenNs = m.stats.overlayNs = 0;
+  m.stats.sceneOpaqueNs = m.stats.sceneWaterNs = m.stats.sceneSkyNs = 0;
   if (m.frame % PRUNE_INTERVAL == 0) {
     m.scene.Meshes().Prune();
     m.PruneIdleTargets();
@@ -296,13 +273,16 @@ void GlRenderBackend::DrawScene(const Camera& camera, const Scene& scene, Render
   m.Flush();
   GlRenderTarget* t = m.TargetFor(target, true);
   if (!t) return;
-  const Impl::PassTimer timer(m.timePasses, m.stats.sceneNs);
+  const GlPassTimer timer(m.timePasses, m.stats.sceneNs);
   t->Bind();
   m.scene.Draw(camera, scene, t->Width(), t->Height());
   const GlScenePass::Stats& s = m.scene.LastStats();
   m.stats.drawCalls += s.drawCalls;
   m.stats.triangles += s.triangles;
   m.stats.culled += s.culled;
+  m.stats.sceneOpaqueNs += s.opaqueNs;
+  m.stats.sceneWaterNs += s.waterNs;
+  m.stats.sceneSkyNs += s.skyNs;
   m.stats.meshUploads = m.scene.Meshes().Uploads();
 }
 
@@ -311,7 +291,7 @@ void GlRenderBackend::Blit(RenderTexture& source, RenderTexture& destination, co
   if (!m.initialized) return;
   ++m.stats.blits;
   const bool toScreen = &destination == m.screen;
-  const Impl::PassTimer timer(m.timePasses, toScreen ? m.stats.screenNs : m.stats.effectsNs);
+  const GlPassTimer timer(m.timePasses, toScreen ? m.stats.screenNs : m.stats.effectsNs);
 
   // Passes that join the one held back for source instead of reading what it would have drawn.
   if (Impl::Deferred* last = m.Last(); last && last->destination == &source) {
@@ -450,11 +430,11 @@ void GlRenderBackend::Discard(RenderTexture& texture) {
 void GlRenderBackend::EndFrame() {
   Impl& m = *_impl;
   {
-    const Impl::PassTimer timer(m.timePasses, m.stats.screenNs);
+    const GlPassTimer timer(m.timePasses, m.stats.screenNs);
     m.Flush();
   }
   if (m.overlays.empty()) return;
-  const Impl::PassTimer timer(m.timePasses, m.stats.overlayNs);
+  const GlPassTimer timer(m.timePasses, m.stats.overlayNs);
   for (GlOverlay* overlay : m.overlays) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, m.screenWidth, m.screenHeight);
@@ -507,6 +487,8 @@ void GlRenderBackend::Finish() {
 }
 
 void GlRenderBackend::TimePasses(bool on) { _impl->timePasses = on; }
+
+void GlRenderBackend::TimeSceneParts(bool on) { _impl->scene.TimeParts(on); }
 
 bool GlRenderBackend::HdrTargets() const { return _impl->format == GlRenderTarget::Format::Rgba16F; }
 

@@ -22,6 +22,7 @@ struct GlFrameStats {
   std::uint64_t meshUploads = 0;  // since start
   // With pass timing on (benchmarks): wall time of each part of the frame, each one waited for.
   std::int64_t sceneNs = 0;    // the scene pass
+  std::int64_t sceneOpaqueNs = 0, sceneWaterNs = 0, sceneSkyNs = 0;  // parts of it, each waited for too
   std::int64_t effectsNs = 0;  // image-effect blits into off-screen targets
   std::int64_t screenNs = 0;   // blits into the screen
   std::int64_t overlayNs = 0;  // the overlays
@@ -62,6 +63,8 @@ class GlRenderBackend : public RenderBackend {
   // Benchmarks only: waits for the GL around each part of the frame and times it into LastFrameStats.
   // Off by default; the waits cost the overlap a frame would otherwise have.
   void TimePasses(bool on);
+  // Times the scene pass's opaque meshes, water and sky apart (more waits: the pass's own total grows).
+  void TimeSceneParts(bool on);
 
   bool HdrTargets() const;  // RGBA16F off-screen targets, else RGBA8
   const std::string& ShaderDir() const;

@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_api.h"
+#include "engine/render/gl/gl_pass_timer.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -268,10 +269,18 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
     glUniform4fv(_lit.Location("uPointPositionRange"), MAX_POINT_LIGHTS, glm::value_ptr(positionRange[0]));
     glUniform3fv(_lit.Location("uPointColor"), MAX_POINT_LIGHTS, glm::value_ptr(color[0]));
   }
-  DrawItems(_opaque);
-
-  DrawWater(viewProjection, cameraPosition);
-  DrawSky(camera, aspect);
+  {
+    const GlPassTimer timer(_timeParts, _stats.opaqueNs);
+    DrawItems(_opaque);
+  }
+  {
+    const GlPassTimer timer(_timeParts, _stats.waterNs);
+    DrawWater(viewProjection, cameraPosition);
+  }
+  {
+    const GlPassTimer timer(_timeParts, _stats.skyNs);
+    DrawSky(camera, aspect);
+  }
 
   if (!_transparent.empty()) {
     glEnable(GL_BLEND);

@@ -31,6 +31,10 @@ class GlScenePass {
     int drawCalls = 0;
     std::int64_t triangles = 0;
     int culled = 0;
+    // With part timing on (benchmarks): wall time of each part, each one waited for.
+    std::int64_t opaqueNs = 0;  // the opaque meshes
+    std::int64_t waterNs = 0;
+    std::int64_t skyNs = 0;
   };
 
   GlScenePass();
@@ -46,6 +50,8 @@ class GlScenePass {
 
   GlMeshCache& Meshes() { return _meshes; }
   const Stats& LastStats() const { return _stats; }
+  // Waits for GL around the opaque meshes, the water and the sky and records their times (off by default).
+  void TimeParts(bool on) { _timeParts = on; }
 
  private:
   struct Environment {
@@ -82,6 +88,7 @@ class GlScenePass {
   GlProgram _lit, _water, _sky, _trail;
   GlMeshCache _meshes;
   Stats _stats;
+  bool _timeParts = false;
   Environment _env;
 
   // Per-frame lists, reused so that a running level draws without allocating.
