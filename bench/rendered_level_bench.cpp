@@ -19,15 +19,13 @@
 #include <vector>
 
 #include "bench/headless_flight.h"
+#include "bench/rendered_game.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_render_backend.h"
-#include "engine/render/gl/gl_ui_overlay.h"
 #include "engine/render/image_effect.h"
 #include "game/autopilot.h"
-#include "game/content_paths.h"
 #include "game/game_session.h"
 
 namespace {
@@ -42,46 +40,15 @@ constexpr double SETTLE_SECONDS = 15.0;    // game time after the take-off befor
 constexpr int FULL_SIZE_WARM_FRAMES = 10;  // targets and programs at full size before the timing
 constexpr int MEASURED_FRAMES = 90;
 
-struct RenderedFlight {
-  engine::SdlPlatform platform;  // first in, last out: the GL objects below belong to its context
-  std::unique_ptr<engine::GlUiOverlay> ui;
-  std::unique_ptr<game::GameSession> session;
-  engine::GlRenderBackend* backend = nullptr;
-  std::string error;
+struct RenderedFlight : bench_support::RenderedGame {
   long frames = 0;
 
   bool Start(int level) {
-    engine::SdlPlatformOptions window;
-    window.width = WIDTH;
-    window.height = HEIGHT;
-    window.vsync = false;
-    window.frameCap = false;
-    window.allowOffscreen = true;
-    if (!platform.Open(window, error)) return false;
-    const std::string shaders = game::ContentPaths::ContentDir() + "/shaders";
     // ZEPHRA_BENCH_RGBA8=1 measures with 8-bit off-screen targets instead of half floats.
-    auto gl =
-        std::make_unique<engine::GlRenderBackend>(shaders, std::getenv("ZEPHRA_BENCH_RGBA8") == nullptr);
-    if (!gl->Initialize(error)) return false;
-    ui = std::make_unique<engine::GlUiOverlay>(shaders);
-    if (!ui->Initialize(error)) return false;
-    gl->AddOverlay(ui.get());
-    backend = gl.get();
-    engine::RuntimeOptions options;
-    options.renderBackend = std::move(gl);
-    game::GameOptions gameOptions = bench_support::HeadlessFlight::Options(level);
-    gameOptions.headless = false;
-    session = std::make_unique<game::GameSession>(gameOptions, std::move(options));
-    session->Runtime().ScreenSize(WARM_UP_WIDTH, WARM_UP_HEIGHT);
-    session->RecordFixedFrameTime(bench_support::HeadlessFlight::DT);
-    const int code =
-        session->StartUp([this] { return static_cast<double>(frames) * bench_support::HeadlessFlight::DT; });
-    engine::Log::EchoToStderr(false);
-    if (code != game::GameSession::EXIT_OK) {
-      error = "the level did not start";
-      return false;
-    }
-    return true;
+    return RenderedGame::Start(level, WIDTH, HEIGHT, WARM_UP_WIDTH, WARM_UP_HEIGHT,
+                               std::getenv("ZEPHRA_BENCH_RGBA8") == nullptr, [this] {
+                                 return static_cast<double>(frames) * bench_support::HeadlessFlight::DT;
+                               });
   }
 
   // One frame as the window runner runs it; Finish() so the frame's drawing is inside it.
@@ -124,16 +91,6 @@ struct RenderedFlight {
         effect->Enabled(false);
       }
     }
-  }
-
-  ~RenderedFlight() {
-    if (session) {
-      const std::string prefs = session->Options().prefs;
-      session->Finish(game::GameSession::EXIT_OK);
-      session.reset();
-      std::remove(prefs.c_str());
-    }
-    ui.reset();
   }
 
  private:

@@ -10,12 +10,10 @@
 #include <utility>
 
 #include "bench/headless_flight.h"
+#include "bench/rendered_game.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gl/gl_render_backend.h"
-#include "engine/render/gl/gl_ui_overlay.h"
-#include "game/content_paths.h"
 #include "game/game_session.h"
 
 namespace {
@@ -51,56 +49,12 @@ BENCHMARK(HeadlessReload)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The window runner's start-up on SDL's offscreen driver: window, GL back end, UI overlay, session,
 // first scene, first rendered frame.
-struct RenderedGame {
-  engine::SdlPlatform platform;  // first in, last out: the GL objects below belong to its context
-  std::unique_ptr<engine::GlUiOverlay> ui;
-  std::unique_ptr<game::GameSession> session;
-  engine::GlRenderBackend* backend = nullptr;
-  std::string error;
-
-  bool Start() {
-    engine::SdlPlatformOptions window;
-    window.width = 1280;
-    window.height = 720;
-    window.vsync = false;
-    window.frameCap = false;
-    window.allowOffscreen = true;
-    if (!platform.Open(window, error)) return false;
-    const std::string shaders = game::ContentPaths::ContentDir() + "/shaders";
-    auto gl = std::make_unique<engine::GlRenderBackend>(shaders);
-    if (!gl->Initialize(error)) return false;
-    ui = std::make_unique<engine::GlUiOverlay>(shaders);
-    if (!ui->Initialize(error)) return false;
-    gl->AddOverlay(ui.get());
-    backend = gl.get();
-    engine::RuntimeOptions options;
-    options.renderBackend = std::move(gl);
-    game::GameOptions gameOptions = bench_support::HeadlessFlight::Options(LEVEL);
-    gameOptions.headless = false;
-    session = std::make_unique<game::GameSession>(gameOptions, std::move(options));
-    session->Runtime().ScreenSize(1280, 720);
-    const int code = session->StartUp([] { return 0.0; });
-    engine::Log::EchoToStderr(false);
-    if (code != game::GameSession::EXIT_OK) {
-      error = "the level did not start";
-      return false;
-    }
-    return true;
-  }
+struct RenderedGame : bench_support::RenderedGame {
+  bool Start() { return bench_support::RenderedGame::Start(LEVEL, 1280, 720, 1280, 720, true, [] { return 0.0; }); }
 
   void Frame() {
     session->Engine().Frame(bench_support::HeadlessFlight::DT);
     backend->Finish();
-  }
-
-  ~RenderedGame() {
-    if (session) {
-      const std::string prefs = session->Options().prefs;
-      session->Finish(game::GameSession::EXIT_OK);
-      session.reset();
-      std::remove(prefs.c_str());
-    }
-    ui.reset();
   }
 };
 
