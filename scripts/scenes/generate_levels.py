@@ -282,16 +282,18 @@ def scenery(level, seed_off=0):
     return out
 
 def fuel_gauge(kind):
-    """The HUD's fuel gauge: "circle" empties by fill, "dial" sweeps a needle over a half disc,
+    """The HUD's fuel gauge: "circle" empties by a clock-face fill, "dial" sweeps a needle over a half disc,
     "rect" is a bar driven by a slider. Each fades in at take-off from its own UI group."""
     G = "/Canvas/Hud/FuelGauge"
     full, low = [0.3, 0.85, 0.35, 0.95], [0.9, 0.22, 0.15, 0.9]
     if kind == "circle":
+        radial = {"fillMethod": "Radial360", "fillOrigin": 2, "fillClockwise": True}
         return ui("FuelGauge", anchor=(0, 1), pos=(90, -90), size=(120, 120), comps=[
             {"type": "UIGroup"},
             {"type": "FuelProgressBarCircle", "barFuelFull": f"{G}/BarFull#Image", "barFuelLow": f"{G}/BarLow#Image"}], children=[
-            ui("BarLow", stretch=True, comps=[{"type": "Image", "shape": "Circle", "color": low, "raycastTarget": False}]),
-            ui("BarFull", stretch=True, comps=[{"type": "Image", "shape": "Circle", "color": full, "raycastTarget": False}]),
+            # A clock-face fill from the top: the disc empties the way a round gauge's hand would go.
+            ui("BarLow", stretch=True, comps=[{"type": "Image", "shape": "Circle", "color": low, "raycastTarget": False, **radial}]),
+            ui("BarFull", stretch=True, comps=[{"type": "Image", "shape": "Circle", "color": full, "raycastTarget": False, **radial}]),
             label("FUEL", None, 26, (1, 1, 1, 1))])
     if kind == "dial":
         # Half discs filled clockwise from the left edge: the upper half, with the needle upright at half a tank.
