@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/core/mathf.h"
+
 namespace engine {
 namespace detail {
 
@@ -59,14 +61,10 @@ bool ReadFloat(const Json& j, float& out, std::string& error) {
     error = "expected a number, got " + JsonTypeName(j);
     return false;
   }
-  const double v = j.get<double>();
-  // Below the rounding limit a double reads as a finite float (the largest float's shortest text is a
-  // hair above the largest float itself); past it the conversion would be undefined.
-  if (!std::isfinite(v) || std::fabs(v) >= 0x1.ffffffp+127) {
+  if (!Mathf::ToFloat(j.get<double>(), out)) {
     error = "the number " + j.dump() + " is out of range for a float";
     return false;
   }
-  out = static_cast<float>(v);
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -38,6 +39,14 @@ float Mathf::SmoothStep(float from, float to, float t) {
 float Mathf::MoveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
   return current + Sign(target - current) * maxDelta;
+}
+
+bool Mathf::ToFloat(double value, float& out) {
+  constexpr double ROUNDING_LIMIT = 0x1.ffffffp+127;
+  if (!std::isfinite(value) || std::fabs(value) >= ROUNDING_LIMIT) return false;
+  constexpr float LARGEST = std::numeric_limits<float>::max();
+  out = std::fabs(value) > static_cast<double>(LARGEST) ? (value < 0 ? -LARGEST : LARGEST) : static_cast<float>(value);
+  return true;
 }
 
 float Mathf::Repeat(float t, float length) {

@@ -36,6 +36,10 @@ class Mathf {
 
   // True when |a - b| is within a millionth of the larger magnitude, or within 8 * EPSILON.
   static bool Approximately(float a, float b);
+  // A double read from text as a float, when one stands for it: finite and below the rounding limit
+  // (the largest float plus half its last step). The largest float's shortest text reads as a double
+  // just above it, so values between the two are kept as the largest float. False, out untouched, else.
+  static bool ToFloat(double value, float& out);
   static float Sign(float value);  // 1 for zero and positive values, -1 for negative
 
   static float Magnitude(const Vector3& v);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/mathf.h"
 
 namespace engine {
 namespace {
@@ -108,9 +109,6 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 
 // --- Loading -------------------------------------------------------------------------------
 
-// Doubles from here up round to infinity as floats (the largest float plus half its last step).
-constexpr double FLOAT_ROUNDING_LIMIT = 0x1.ffffffp+127;
-
 // Builds the flat map straight from the parser's events. SAX rather than a DOM because it sees
 // each number's text, so an integer too long for 64 bits (which a DOM turns into a double) is
 // still recognised as an out-of-range integer.
@@ -132,13 +130,9 @@ class LoadHandler final : public nlohmann::json_sax<Json> {
   }
   bool number_float(number_float_t value, const string_t& text) override {
     if (text.find_first_of(".eE") == string_t::npos) return Drop("an integer out of range");
-    // The largest float's shortest text, 3.4028235e38, reads as a double just above it; every double
-    // below the rounding limit stands for a finite float, so it is kept (as the largest float).
-    if (!std::isfinite(value) || std::fabs(value) >= FLOAT_ROUNDING_LIMIT)
-      return Drop("a number out of float range");
-    constexpr float LARGEST = std::numeric_limits<float>::max();
-    if (std::fabs(value) > static_cast<double>(LARGEST)) return Keep(value < 0 ? -LARGEST : LARGEST);
-    return Keep(static_cast<float>(value));
+    float kept = 0.0f;
+    if (!Mathf::ToFloat(value, kept)) return Drop("a number out of float range");
+    return Keep(kept);
   }
   bool string(string_t& value) override { return Keep(std::move(value)); }
   bool binary(binary_t& /*value*/) override { return Drop("binary data"); }

@@ -17,6 +17,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/load_context.h"
 #include "engine/core/log.h"
+#include "engine/core/mathf.h"
 #include "engine/core/scene.h"
 #include "engine/core/type_registry.h"
 
@@ -159,19 +160,11 @@ class DocumentChecks {
   }
 
   void CheckNumber(const Json& value) {
-    bool fits = true;
-    if (value.is_number_unsigned()) {
-      fits =
-          value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-    } else if (value.is_number_integer()) {
-      const std::int64_t v = value.get<std::int64_t>();
-      fits = v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
-    } else if (value.is_number_float()) {
-      const double v = value.get<double>();
-      // Below the rounding limit a double reads as a finite float: the largest float's shortest text
-      // (3.4028235e38, as the game writes it) is a hair above the largest float itself.
-      fits = std::isfinite(v) && std::fabs(v) < 0x1.ffffffp+127;
-    }
+    int asInt = 0;
+    float asFloat = 0.0f;
+    // The same limits as the field codecs apply to every number of the file, also those no field reads.
+    const bool fits = value.is_number_float() ? Mathf::ToFloat(value.get<double>(), asFloat)
+                                              : !value.is_number() || detail::ReadInt32(value, asInt);
     if (!fits) {
       error = Path(_frames.size()) + ": the number " + value.dump() +
               " is out of range (integers fit in 32 bits, other numbers in a float)";

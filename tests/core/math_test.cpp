@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -38,6 +39,23 @@ TEST(Mathf, ClampLerpAndInverseLerp) {
   EXPECT_EQ(Mathf::InverseLerp(2.0f, 4.0f, 9.0f), 1.0f);
   EXPECT_EQ(Mathf::InverseLerp(4.0f, 2.0f, 3.5f), 0.25f);
   EXPECT_EQ(Mathf::InverseLerp(3.0f, 3.0f, 3.0f), 0.0f);
+}
+
+// Numbers read from files: the largest float's own text is kept, anything a float can't stand for is refused.
+TEST(Mathf, ToFloatKeepsWhatAFloatStandsForAndRefusesTheRest) {
+  constexpr float LARGEST = std::numeric_limits<float>::max();
+  const struct {
+    double in;
+    bool ok;
+    float out;
+  } cases[] = {{1.5, true, 1.5f},          {3.4028235e38, true, LARGEST}, {-3.4028235e38, true, -LARGEST},
+               {0x1.ffffffp+127, false, 0}, {1e39, false, 0},             {std::nan(""), false, 0},
+               {HUGE_VAL, false, 0}};
+  for (const auto& c : cases) {
+    float out = 7.0f;
+    EXPECT_EQ(engine::Mathf::ToFloat(c.in, out), c.ok) << c.in;
+    EXPECT_EQ(out, c.ok ? c.out : 7.0f) << c.in;
+  }
 }
 
 TEST(Mathf, SmoothStepEasesAndClamps) {
