@@ -3,7 +3,12 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# intercept_tls_get_addr=0: g++ 12's sanitizer runtime takes a thread-local block that happens to start 16 bytes
+# into a page for an old glibc's header and reads a bogus range from the words before it; the GL driver's libraries
+# use such blocks, and the leak checker's thread scan then dies at exit ("Tracer caught signal 11") now and then.
+# Those blocks are heap blocks reachable from each thread's own descriptor, so the leak check loses nothing.
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Sources that the format and tidy targets look at; build output and git data stay out.
 SOURCE_DIRS := engine gameplay extras game tests bench fuzz
 TIDY_DIRS := engine|gameplay|extras|game
