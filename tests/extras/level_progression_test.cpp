@@ -1,8 +1,6 @@
 // Level unlocking and selection: labels and locks from "LevelReach", loads by scene index, clearing a level.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "extras/test.h"
 #include "extras/ui_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/scratch_file.h"
 
 using engine::LogLevel;
 using testing_support::GameFixture;
@@ -61,17 +60,14 @@ Shown Show(GameFixture& f) {
   return shown;
 }
 
-// Scene index k holds "Level<k>" with a `test` in it; index 0 is the selection. One set of files
-// per process: ctest runs cases in parallel processes.
+// Scene index k holds "Level<k>" with a `test` in it; index 0 is the selection.
 void UseSceneList(GameFixture& f, int levels) {
   std::vector<engine::SceneEntry> entries;
-  const std::string dir = testing::TempDir() + "extras_levels_" + std::to_string(::getpid()) + "_";
   for (int i = 0; i <= levels; ++i) {
     const std::string name = i == 0 ? "LevelSelect" : "Level" + std::to_string(i);
-    const std::string path = dir + std::to_string(i) + ".json";
-    std::ofstream(path) << (i == 0 ? LevelSelect(levels) : R"({"name": ")" + name + R"(", "objects": [
-                                       {"name": "Goal", "components": [{"type": "test"}]}]})");
-    entries.push_back({name, path});
+    const std::string text = i == 0 ? LevelSelect(levels) : R"({"name": ")" + name + R"(", "objects": [
+                                       {"name": "Goal", "components": [{"type": "test"}]}]})";
+    entries.push_back({name, testing_support::ScratchFile("extras_levels_" + std::to_string(i), text)});
   }
   f.Engine().SetSceneList(std::move(entries));
 }

@@ -1,10 +1,8 @@
 // Level failure driven by the real tank and revive provider: the grace second, the real-time fail
 // fade to a frozen game behind the menu, the revive (also during the fade), the glow shared with pickups.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +24,7 @@
 #include "gameplay/fuel/pickup_sphere.h"
 #include "gameplay/level/take_off_publisher.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/scratch_file.h"
 
 using engine::Time;
 
@@ -262,13 +261,12 @@ TEST(LevelFailReload, WithoutTheFailMenuAnEmptyTankReloadsTheLevelAtOnceAtTimeSc
   };
   std::vector<Load> loads;
   testing_support::GameFixture f;
-  const std::string path = testing::TempDir() + "quick_fail_" + std::to_string(::getpid()) + ".json";
-  std::ofstream(path) << R"({"name": "QuickFail", "objects": [
+  const std::string path = testing_support::ScratchFile("quick_fail", R"({"name": "QuickFail", "objects": [
     {"name": "Platform", "tag": "TakeOffPlatform"},
     {"name": "Aeroplane", "tag": "Player", "components": [
       {"type": "TakeOffPublisher"}, {"type": "FuelController", "consumptionRate": 100}]},
     {"name": "LevelFail", "components": [{"type": "LevelFailController", "showLevelFailMenu": false}]}
-  ]})";
+  ]})");
   f.Engine().SetSceneList({{"QuickFail", path}});
   std::string error;
   ASSERT_TRUE(f.Engine().LoadSceneNow(0, error)) << error;

@@ -1,9 +1,7 @@
 // The completion path of a shipped level: the slow motion hands over to the progression bindings,
 // which unlock and open the next level; every way out of the slow motion leaves time running normally.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "engine/physics/collider.h"
 #include "gameplay/fuel/pickup_sphere.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/scratch_file.h"
 
 using engine::SceneManager;
 using engine::Time;
@@ -38,13 +37,12 @@ std::string Level(const std::string& name) {
 }
 
 void UseLevels(testing_support::GameFixture& f) {
-  const std::string dir = testing::TempDir() + "advance_" + std::to_string(::getpid()) + "_";
   std::vector<engine::SceneEntry> entries;
   for (int i = 0; i <= 3; ++i) {
     const std::string name = i == 0 ? "LevelSelect" : "Level" + std::to_string(i);
-    const std::string path = dir + std::to_string(i) + ".json";
-    std::ofstream(path) << (i == 0 ? R"({"name": "LevelSelect", "objects": []})" : Level(name));
-    entries.push_back({name, path});
+    entries.push_back({name, testing_support::ScratchFile(
+                                 "advance_" + std::to_string(i),
+                                 i == 0 ? R"({"name": "LevelSelect", "objects": []})" : Level(name))});
   }
   f.Engine().SetSceneList(std::move(entries));
 }
@@ -53,7 +51,8 @@ void CollectAll() {
   engine::Scene* scene = SceneManager::ActiveScene();
   auto* plane = scene->FindByPath("/Aeroplane")->GetComponent<engine::Collider>();
   for (const char* path : {"/Pickup0", "/Pickup1"}) {
-    engine::Lifecycle::SendTriggerEnter(*scene->FindByPath(path)->GetComponent<Zephra::PickupSphere>(), *plane);
+    engine::Lifecycle::SendTriggerEnter(*scene->FindByPath(path)->GetComponent<Zephra::PickupSphere>(),
+                                        *plane);
   }
 }
 

@@ -1,10 +1,8 @@
 // Progress and completion driven by real sphere collections: the counter found by name, the real-time
 // slow motion over time scale, physics step, glow and music, the reload, and fade-outs side by side.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "gameplay/fuel/pickup_sphere.h"
 #include "gameplay/level/game_progress_tracker.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/scratch_file.h"
 
 using engine::Time;
 
@@ -82,8 +81,7 @@ TEST(GameProgressTracker, CountsToTheTotalThenSlowsOutInRealTimeAndReloadsTheLev
     SCOPED_TRACE(c.name);
     std::vector<Load> loads;
     testing_support::GameFixture f;
-    const std::string path = testing::TempDir() + "progress_level_" + std::to_string(::getpid()) + ".json";
-    std::ofstream(path) << LEVEL;
+    const std::string path = testing_support::ScratchFile("progress_level", LEVEL);
     f.Engine().SetSceneList({{"ProgressLevel", path}});
     std::string error;
     ASSERT_TRUE(f.Engine().LoadSceneNow(0, error)) << error;

@@ -1,8 +1,6 @@
 // The pause menu's buttons as a scene file binds them: restart, sound off and on, quit, click sounds.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "gameplay/ui/pause_controller.h"
 #include "gameplay/ui/sound_button.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/scratch_file.h"
 
 using testing_support::GameFixture;
 
@@ -50,9 +49,7 @@ struct ButtonsLevel {
   explicit ButtonsLevel(GameFixture& f) : fixture(f) {
     engine::AssetLibrary<engine::AudioClip>::Add("buttons-test-click",
                                                  engine::AudioClip::Silent("buttons-test-click", 0.2));
-    // One file per process: ctest runs the cases of this suite in parallel processes.
-    const std::string path = testing::TempDir() + "buttons_level_" + std::to_string(::getpid()) + ".json";
-    std::ofstream(path) << LEVEL;
+    const std::string path = testing_support::ScratchFile("buttons_level", LEVEL);
     f.Engine().SetSceneList({{"ButtonsLevel", path}});
     std::string error;
     EXPECT_TRUE(f.Engine().LoadSceneNow(0, error)) << error;
