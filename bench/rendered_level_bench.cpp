@@ -151,6 +151,7 @@ void RenderedLevelFrame(benchmark::State& state) {
   state.counters["process_cpu_ms"] = cpuMs / n;
   state.counters["draws"] = flight.backend->LastFrameStats().drawCalls;
   state.counters["blits"] = flight.backend->LastFrameStats().blits;
+  state.counters["passes"] = flight.backend->LastFrameStats().passes;
   if (timed) {
     state.counters["scene_ms"] = sceneMs / n;
     state.counters["effects_ms"] = effectsMs / n;

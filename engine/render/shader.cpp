@@ -3,12 +3,22 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/material.h"
 
 namespace engine {
 namespace {
 std::map<std::string, Vector4, std::less<>>& Globals() {
   static std::map<std::string, Vector4, std::less<>> globals;
   return globals;
+}
+
+// A handful of shaders at most: a list beats a map, and a lookup compares without allocating.
+std::vector<std::pair<std::string, Shader::PassThroughTest>>& PassThroughTests() {
+  static std::vector<std::pair<std::string, Shader::PassThroughTest>> tests;
+  return tests;
 }
 }  // namespace
 
@@ -37,5 +47,30 @@ float Shader::GetGlobalFloat(std::string_view name) { return GetGlobalVector(nam
 bool Shader::HasGlobal(std::string_view name) { return Globals().find(name) != Globals().end(); }
 
 void Shader::ClearGlobals() { Globals().clear(); }
+
+Vector4 Shader::BlitValue(const Material& material, std::string_view name) {
+  return material.HasProperty(name) ? material.GetVector(name) : GetGlobalVector(name);
+}
+
+void Shader::SetPassThroughTest(std::string_view shaderName, PassThroughTest test) {
+  auto& tests = PassThroughTests();
+  for (auto it = tests.begin(); it != tests.end(); ++it) {
+    if (it->first != shaderName) continue;
+    if (test) {
+      it->second = test;
+    } else {
+      tests.erase(it);
+    }
+    return;
+  }
+  if (test) tests.emplace_back(std::string(shaderName), test);
+}
+
+bool Shader::PassesThrough(const Material& material) {
+  for (const auto& [name, test] : PassThroughTests()) {
+    if (name == material.shaderName) return test(material);
+  }
+  return false;
+}
 
 }  // namespace engine

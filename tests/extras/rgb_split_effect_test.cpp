@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <span>
 
@@ -10,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
 #include "engine/render/null_render_backend.h"
+#include "engine/render/shader.h"
 #include "tests/support/game_fixture.h"
 
 using engine::BlitRecord;
@@ -75,4 +77,37 @@ TEST(RGBSplitEffect, WithoutASceneMaterialDrawsThroughItsOwnOnTheColourSplitShad
     EXPECT_TRUE(blits[0]->HasProperty(name)) << name;
     EXPECT_EQ(blits[0]->GetVector(name), Vector4(0.0f)) << name;
   }
+}
+
+// The renderer may skip the split's pass only when the shader would copy every pixel unchanged.
+TEST(RGBSplitEffect, TellsTheRendererWhenItsSettingsSplitNothing) {
+  const RGBSplitEffect effect;  // says so for its shader
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    Vector4 area;
+    Vector4 red;
+    bool copies;
+  };
+  const Vector4 shift{0.01f, 0.0f, 0.0f, 0.0f};
+  for (const Case& c : {
+           Case{"nothing set", Vector4(0.0f), Vector4(0.0f), true},
+           Case{"no width", {0.0f, 0.0f, 0.0f, 1.0f}, shift, true},
+           Case{"negative height", {0.0f, 0.5f, 1.0f, -0.5f}, shift, true},
+           Case{"width not a number", {0.0f, 0.0f, nan, 1.0f}, shift, true},
+           Case{"right of the screen", {1.0f, 0.0f, 0.5f, 1.0f}, shift, true},
+           Case{"below the screen", {0.0f, -0.5f, 1.0f, 0.5f}, shift, true},
+           Case{"a rectangle but no channel shifted", {0.0f, 0.0f, 1.0f, 1.0f}, Vector4(0.0f), true},
+           Case{"a shifted channel in a rectangle", {0.0f, 0.0f, 1.0f, 0.5f}, shift, false},
+           Case{"a rectangle reaching in from the left", {-0.5f, 0.0f, 0.6f, 1.0f}, shift, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    engine::Material material("Split", RGBSplitEffect::SHADER_NAME);
+    material.SetVector("_Area", c.area);
+    material.SetVector("_Red", c.red);
+    EXPECT_EQ(engine::Shader::PassesThrough(material), c.copies);
+  }
+  // Another shader's material is never taken for a copy, whatever its values.
+  engine::Material other("Other", "engine/film_noise");
+  EXPECT_FALSE(engine::Shader::PassesThrough(other));
 }

@@ -24,6 +24,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/render/water_surface.h"
+#include "extras/rgb_split_effect.h"
 #include "tests/physics/allocation_counter.h"
 #include "tests/support/engine_fixture.h"
 
@@ -308,6 +309,30 @@ TEST_F(GlRender, AnEffectChainHeldBackMatchesTheSameChainDrawnPassByPass) {
   ASSERT_GT(plainMarker.g - plainMarker.r, 100);
   EXPECT_LT(marker.g - marker.r, (plainMarker.g - plainMarker.r) * 6 / 10);
   EXPECT_GT(marker.g, marker.r);
+}
+
+TEST_F(GlRender, AColourSplitThatSplitsNothingCostsNoPassAndChangesNoPixel) {
+  engine::Material glow("Glow");
+  glow.SetColor("_EmissionColor", {3.0f, 2.0f, 0.5f, 1.0f});
+  AddMesh("Spot", *sphere, {-1.5f, 1.2f, -1.0f}, 0.5f, Color::Black())->material = &glow;
+  camera->AddComponent<engine::Bloom>()->threshold = 0.5f;
+  f->Start();
+  Frame();
+  Frame();
+  const int bloomPasses = s_backend->LastFrameStats().passes;
+  const std::vector<std::uint8_t> bloomed = pixels;
+
+  // The levels' split as shipped: nothing set, so the shader would copy its source unchanged.
+  auto* split = camera->AddComponent<RGBSplitEffect>();
+  Frame();
+  EXPECT_EQ(s_backend->LastFrameStats().passes, bloomPasses);
+  EXPECT_EQ(pixels, bloomed);
+
+  split->splitDefine.area = {0.0f, 0.0f, 1.0f, 0.5f};
+  split->splitDefine.red = {-0.1f, 0.0f, 0.0f, 0.0f};
+  Frame();
+  EXPECT_EQ(s_backend->LastFrameStats().passes, bloomPasses + 1);
+  EXPECT_NE(pixels, bloomed);
 }
 
 TEST_F(GlRender, ATrailDrawsAsARibbonFacingTheCamera) {

@@ -89,6 +89,7 @@ const GlProgram* GlBlitter::Find(std::string_view shaderName) {
 void GlBlitter::Draw(const GlDrawTarget& target, const GlProgram& program, std::uint32_t sourceTexture,
                      int sourceWidth, int sourceHeight, const Material* material,
                      std::span<const Override> overrides, std::span<const TextureInput> textures) const {
+  ++_draws;
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   glViewport(0, 0, target.width, target.height);
   program.Use();

@@ -58,6 +58,8 @@ class GlBlitter {
   void Draw(const GlDrawTarget& target, const GlProgram& program, std::uint32_t sourceTexture,
             int sourceWidth, int sourceHeight, const Material* material,
             std::span<const Override> overrides = {}, std::span<const TextureInput> textures = {}) const;
+  // Full-screen passes drawn so far.
+  std::uint64_t Draws() const { return _draws; }
 
  private:
   bool LoadFragment(std::string_view shaderName, std::string& error);
@@ -68,6 +70,7 @@ class GlBlitter {
   std::uint32_t _nearestSampler = 0;  // for a source read 1:1, where filtering would only cost time
   std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> _programs;
   std::set<std::string, std::less<>> _failed;  // names already reported
+  mutable std::uint64_t _draws = 0;            // a count, not state: drawing stays const
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include "engine/render/gl/gl_scene_pass.h"
 #include "engine/render/material.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/shader.h"
 
 namespace engine {
 namespace {
@@ -100,6 +101,8 @@ struct GlRenderBackend::Impl {
   std::string shaderDir;
   bool preferHdr = true;
   bool framebufferBlits = true;  // plain copies by glBlitFramebuffer, unless the driver refuses the first
+  std::uint64_t framebufferCopies = 0;  // made so far; with the blitter's draws, the passes of a frame
+  std::uint64_t passesBefore = 0;       // both counts at the frame's start
   bool framebufferBlitChecked = false;
   GlBlitter blitter;
   GlBloom bloom;
@@ -160,6 +163,14 @@ struct GlRenderBackend::Impl {
   }
 
   GlDrawTarget ScreenTarget() const { return {0, screenWidth, screenHeight}; }
+
+  // Whether a copy of the held pass's image may be drawn by that pass itself: always into the screen, into
+  // a texture when it is the source's size (the copy would be one to one) and has a target.
+  bool CopyCanJoin(const RenderTexture& source, RenderTexture& destination, bool toScreen) {
+    if (toScreen) return true;
+    if (destination.Width() != source.Width() || destination.Height() != source.Height()) return false;
+    return TargetFor(destination, false) != nullptr;
+  }
 
   Deferred* Last() { return deferredCount ? &deferred[deferredCount - 1] : nullptr; }
 
@@ -253,6 +264,8 @@ void GlRenderBackend::BeginFrame(RenderTexture& screen) {
   m.stats.triangles = 0;
   m.stats.culled = 0;
   m.stats.blits = 0;
+  m.stats.passes = 0;
+  m.passesBefore = m.blitter.Draws() + m.framebufferCopies;
   m.stats.sceneNs = m.stats.effectsNs = m.stats.screenNs = m.stats.overlayNs = 0;
   m.stats.sceneOpaqueNs = m.stats.sceneWaterNs = m.stats.sceneSkyNs = 0;
   if (m.frame % PRUNE_INTERVAL == 0) {
@@ -293,10 +306,14 @@ void GlRenderBackend::Blit(RenderTexture& source, RenderTexture& destination, co
   const bool toScreen = &destination == m.screen;
   const GlPassTimer timer(m.timePasses, toScreen ? m.stats.screenNs : m.stats.effectsNs);
 
+  // A pass that its shader's owner says changes nothing is the copy it amounts to.
+  if (material && Shader::PassesThrough(*material)) material = nullptr;
+
   // Passes that join the one held back for source instead of reading what it would have drawn.
   if (Impl::Deferred* last = m.Last(); last && last->destination == &source) {
-    if (!material && toScreen) {
-      // The chain's last pass goes straight into the screen; its own texture is drawn only if read.
+    if (!material && m.CopyCanJoin(source, destination, toScreen)) {
+      // A copy of the held pass's image: the pass draws the copy's destination itself (the chain's last
+      // pass draws the screen); its own texture is drawn only if read.
       if (Impl::Deferred* d = m.Push()) {
         d->CopyFrom(*last);
         d->destination = &destination;
@@ -366,6 +383,8 @@ void GlRenderBackend::Blit(RenderTexture& source, RenderTexture& destination, co
       Log::Info("GL: framebuffer blits refused; copying with a shader pass instead");
       m.framebufferBlits = false;
       m.blitter.Draw(target, m.blitter.Copy(), sourceTexture, sourceWidth, sourceHeight, nullptr);
+    } else {
+      ++m.framebufferCopies;
     }
     m.framebufferBlitChecked = true;
     return;
@@ -433,6 +452,7 @@ void GlRenderBackend::EndFrame() {
     const GlPassTimer timer(m.timePasses, m.stats.screenNs);
     m.Flush();
   }
+  m.stats.passes = static_cast<int>(m.blitter.Draws() + m.framebufferCopies - m.passesBefore);
   if (m.overlays.empty()) return;
   const GlPassTimer timer(m.timePasses, m.stats.overlayNs);
   for (GlOverlay* overlay : m.overlays) {

@@ -19,9 +19,10 @@ struct GlFrameStats {
   std::int64_t triangles = 0;
   int culled = 0;
   int blits = 0;
+  int passes = 0;  // full-screen passes drawn (the bloom's small ones included), after joining blits
   std::uint64_t meshUploads = 0;  // since start
   // With pass timing on (benchmarks): wall time of each part of the frame, each one waited for.
-  std::int64_t sceneNs = 0;    // the scene pass
+  std::int64_t sceneNs = 0;                                          // the scene pass
   std::int64_t sceneOpaqueNs = 0, sceneWaterNs = 0, sceneSkyNs = 0;  // parts of it, each waited for too
   std::int64_t effectsNs = 0;  // image-effect blits into off-screen targets
   std::int64_t screenNs = 0;   // blits into the screen
