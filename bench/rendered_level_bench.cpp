@@ -2,6 +2,7 @@
 // UI overlay, session, autopilot), timed as whole frames at 1280 x 720 in steady flight, once with the
 // main camera's image effects and once without them, so the difference is what the post chain costs,
 // and once more with each part of the frame timed between GL waits.
+// A last set plays each level as the window does, the render scale following the frame times.
 // Run with LP_NUM_THREADS=2 for the two-thread figure.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/image_effect.h"
+#include "engine/render/render_scale_governor.h"
+#include "engine/render/render_system.h"
 #include "game/autopilot.h"
 #include "game/game_session.h"
 
@@ -45,10 +48,9 @@ struct RenderedFlight : bench_support::RenderedGame {
 
   bool Start(int level) {
     // ZEPHRA_BENCH_RGBA8=1 measures with 8-bit off-screen targets instead of half floats.
-    return RenderedGame::Start(level, WIDTH, HEIGHT, WARM_UP_WIDTH, WARM_UP_HEIGHT,
-                               std::getenv("ZEPHRA_BENCH_RGBA8") == nullptr, [this] {
-                                 return static_cast<double>(frames) * bench_support::HeadlessFlight::DT;
-                               });
+    return RenderedGame::Start(
+        level, WIDTH, HEIGHT, WARM_UP_WIDTH, WARM_UP_HEIGHT, std::getenv("ZEPHRA_BENCH_RGBA8") == nullptr,
+        [this] { return static_cast<double>(frames) * bench_support::HeadlessFlight::DT; });
   }
 
   // One frame as the window runner runs it; Finish() so the frame's drawing is inside it.
@@ -118,6 +120,11 @@ void RenderedLevelFrame(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) flight.Frame();
   }
 
+  // ZEPHRA_BENCH_RENDER_SCALE=S measures at that fixed render scale instead of full size.
+  if (const char* scale = std::getenv("ZEPHRA_BENCH_RENDER_SCALE")) {
+    flight.session->Runtime().Render().RenderScale(static_cast<float>(std::atof(scale)));
+    for (int i = 0; i < 3; ++i) flight.Frame();
+  }
   flight.backend->TimePasses(timed);
   // ZEPHRA_BENCH_SCENE_PARTS=1: effects:2 also times the scene pass's parts (which slows that pass).
   const bool parts = timed && std::getenv("ZEPHRA_BENCH_SCENE_PARTS") != nullptr;
@@ -152,6 +159,7 @@ void RenderedLevelFrame(benchmark::State& state) {
   state.counters["draws"] = flight.backend->LastFrameStats().drawCalls;
   state.counters["blits"] = flight.backend->LastFrameStats().blits;
   state.counters["passes"] = flight.backend->LastFrameStats().passes;
+  state.counters["triangles"] = static_cast<double>(flight.backend->LastFrameStats().triangles);
   if (timed) {
     state.counters["scene_ms"] = sceneMs / n;
     state.counters["effects_ms"] = effectsMs / n;
@@ -173,6 +181,51 @@ void RenderedLevelFrame(benchmark::State& state) {
 BENCHMARK(RenderedLevelFrame)
     ->ArgNames({"level", "effects"})
     ->ArgsProduct({{1, 2, 3}, {0, 1, 2}})
+    ->Iterations(MEASURED_FRAMES)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// As the window runner plays it: the render scale follows the frame times (RenderScaleGovernor). It
+// settles first (until four windows pass without a change, at most SETTLE_WINDOWS), then the frames are
+// measured with the governor still at work; render_scale is where it stood at the end.
+void RenderedLevelFrameAdaptive(benchmark::State& state) {
+  constexpr int SETTLE_WINDOWS = 24;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const int level = static_cast<int>(state.range(0));
+  RenderedFlight flight;
+  if (!flight.Start(level)) return state.SkipWithError(flight.error.c_str());
+  if (!flight.WarmUp()) return state.SkipWithError("the autopilot is not in steady flight after the warm-up");
+  engine::RenderSystem& render = flight.session->Runtime().Render();
+  engine::RenderScaleGovernor governor;
+  const auto timedFrame = [&] {
+    const auto begin = std::chrono::steady_clock::now();
+    flight.Frame();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (governor.AddFrame(seconds)) render.RenderScale(governor.Scale());
+    return seconds;
+  };
+  const int window = engine::RenderScaleGovernor::Settings().window;
+  for (int w = 0, quiet = 0; w < SETTLE_WINDOWS && quiet < 4; ++w) {
+    const float before = governor.Scale();
+    for (int i = 0; i < window; ++i) timedFrame();
+    quiet = governor.Scale() == before ? quiet + 1 : 0;
+  }
+  double totalMs = 0.0;
+  float lowest = governor.Scale();
+  for (auto _ : state) {
+    totalMs += timedFrame() * 1000.0;
+    lowest = std::min(lowest, governor.Scale());
+  }
+  if (!flight.InFlight()) state.SkipWithError("the flight ended while measuring");
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["fps"] = 1000.0 / (totalMs / n);
+  state.counters["render_scale"] = governor.Scale();
+  state.counters["lowest_scale"] = lowest;
+  render.RenderScale(1.0f);
+}
+BENCHMARK(RenderedLevelFrameAdaptive)
+    ->ArgNames({"level"})
+    ->DenseRange(1, 3)
     ->Iterations(MEASURED_FRAMES)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

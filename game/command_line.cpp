@@ -143,6 +143,13 @@ const std::vector<OptionSpec>& Options() {
          return o.windowed = true;
        }},
       {"--touch-mouse", false, "", [](std::string_view, GameOptions& o) { return o.touchMouse = true; }},
+      {"--render-scale", true, "a share of the window size, 0.25 to 1",
+       [](std::string_view v, GameOptions& o) {
+         double s = 0.0;
+         if (!ParseDouble(v, s) || !(s >= 0.25 && s <= 1.0)) return false;
+         o.renderScale = static_cast<float>(s);
+         return true;
+       }},
       {"--mute", false, "", [](std::string_view, GameOptions& o) { return o.mute = true; }},
   };
   return options;
@@ -228,6 +235,8 @@ std::string CommandLine::Usage() {
          "  --fullscreen        fullscreen window (remembered; F11 or Alt+Enter toggles)\n"
          "  --windowed          window, not fullscreen (remembered)\n"
          "  --touch-mouse       the mouse also acts as a finger, to try the touch controls\n"
+         "  --render-scale S    draw the 3D image at S (0.25 to 1) of the window's size; by default it\n"
+         "                      is drawn full size, smaller while frames take longer than 1/30 s\n"
          "  --autopilot         a bot flies the level through the spheres, using the player's controls\n"
          "  --inspector         open the object inspector (F1 toggles it)\n"
          "  --perf-overlay      show the performance overlay (F3 toggles it)\n"

@@ -33,6 +33,9 @@ struct GameOptions {
   bool touchMouse = false;   // the mouse also plays a finger, to try the touch controls
   bool inspector = false;    // start with the object inspector open (F1 toggles it)
   bool perfOverlay = false;  // start with the performance overlay shown (F3 toggles it)
+  // The 3D image's share of the window's size, held fixed; unset, it is lowered in steps while frames
+  // take longer than 1/30 s and raised again when they have room (screenshots stay at full size).
+  std::optional<float> renderScale;
   // Accepted now so scripts and launchers stay valid; the features come later.
   bool autopilot = false;
   bool mute = false;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,8 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/gl/gl_ui_overlay.h"
+#include "engine/render/render_scale_governor.h"
+#include "engine/render/render_system.h"
 #include "game/content_paths.h"
 #include "game/debug_camera_toggle.h"
 #include "game/desktop_control_defaults.h"
@@ -43,7 +46,7 @@ bool PauseRunningLevel(engine::Engine& engine) {
   pause->Pause();
   return true;
 }
-}
+}  // namespace
 
 WindowRunner::WindowRunner(GameOptions options) : _options(std::move(options)) {}
 
@@ -101,7 +104,8 @@ int WindowRunner::Run() {
   // A recording keeps that pause as the call a replay makes at the same point.
   platform.SetFocusLostHandler([this, &runtime, &session] {
     if (PauseRunningLevel(runtime.GetEngine()))
-      session->Recorder().AddStep({{"do", "call"}, {"path", "#PauseController"}, {"call", "Pause"}}, _realTime);
+      session->Recorder().AddStep({{"do", "call"}, {"path", "#PauseController"}, {"call", "Pause"}},
+                                  _realTime);
   });
 
   if (const int code = session->StartUp([this] { return _realTime; }); code != GameSession::EXIT_OK)
@@ -111,6 +115,15 @@ int WindowRunner::Run() {
   auto overlays = std::make_unique<DevOverlays>(_options, *session);
   ui.AddPanel(&overlays->Inspector());
   ui.AddPanel(&overlays->Perf());
+
+  // Screenshots are taken at full size unless a scale is asked for; played windows follow the frame rate.
+  engine::RenderSystem& render = runtime.Render();
+  std::optional<engine::RenderScaleGovernor> renderScale;
+  if (_options.renderScale) {
+    render.RenderScale(*_options.renderScale);
+  } else if (!screenshotRun) {
+    renderScale.emplace();
+  }
 
   engine::Engine& engine = session->Engine();
   const double shotAt = _options.screenshotAt.value_or(DEFAULT_SCREENSHOT_AT);
@@ -122,6 +135,13 @@ int WindowRunner::Run() {
     if (!screenshotRun && _options.seconds && _realTime + TIME_EPSILON >= *_options.seconds) return false;
 
     engine.Frame(dt);
+    if (renderScale && renderScale->AddFrame(realDt)) {
+      render.RenderScale(renderScale->Scale());
+      char line[96];
+      std::snprintf(line, sizeof line, "Render scale %.0f%%: frames took %.1f ms on average",
+                    renderScale->Scale() * 100.0, renderScale->LastMean() * 1000.0);
+      engine::Log::Info(line);
+    }
     // Held only while the mouse steers; the platform lets go on Esc and focus loss by itself.
     platform.SetRelativeMouse(mouseCapture.WantsCapture(engine.ActiveScene()));
 #ifndef NDEBUG

@@ -2,6 +2,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -36,9 +37,21 @@ RenderSystem::~RenderSystem() {
 RenderSystem* RenderSystem::Current() { return g_current; }
 
 void RenderSystem::ScreenSize(int width, int height) {
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  _screen.Resize(width, height);
+  _screen.Resize(std::max(width, 1), std::max(height, 1));
+  SizeChain();
+}
+
+void RenderSystem::RenderScale(float scale) {
+  _renderScale = std::isnan(scale) ? 1.0f : std::clamp(scale, MIN_RENDER_SCALE, 1.0f);
+  SizeChain();
+}
+
+void RenderSystem::SizeChain() {
+  const auto scaled = [this](int size) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * _renderScale)));
+  };
+  const int width = scaled(_screen.Width());
+  const int height = scaled(_screen.Height());
   _chainA.Resize(width, height);
   _chainB.Resize(width, height);
 }
@@ -80,10 +93,11 @@ void RenderSystem::Render(Scene& scene) {
 }
 
 void RenderSystem::WarnSkippedEffect(const ImageEffect& effect) {
-  if (std::find(_warnedEffects.begin(), _warnedEffects.end(), effect.InstanceId()) != _warnedEffects.end()) return;
+  if (std::find(_warnedEffects.begin(), _warnedEffects.end(), effect.InstanceId()) != _warnedEffects.end())
+    return;
   _warnedEffects.push_back(effect.InstanceId());
-  Log::Warning(std::string("RenderSystem: image effect ") + effect.TypeName() + " on " + effect.Owner().Path() +
-               " wrote nothing into its destination; its source is passed on");
+  Log::Warning(std::string("RenderSystem: image effect ") + effect.TypeName() + " on " +
+               effect.Owner().Path() + " wrote nothing into its destination; its source is passed on");
 }
 
 }  // namespace engine

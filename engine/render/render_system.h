@@ -38,6 +38,13 @@ class RenderSystem : public EngineSystem {
   int ScreenWidth() const { return _screen.Width(); }
   int ScreenHeight() const { return _screen.Height(); }
 
+  // The fraction of the screen's width and height that the camera's image and its effect chain are drawn
+  // at; the chain's last step stretches the image over the screen, and what is drawn over the screen
+  // afterwards (the UI) stays sharp. Clamped to MIN_RENDER_SCALE..1 (not a number reads as 1); 1 at first.
+  static constexpr float MIN_RENDER_SCALE = 0.25f;
+  void RenderScale(float scale);
+  float RenderScale() const { return _renderScale; }
+
   RenderBackend& Backend() { return *_backend; }
   const RenderTexture& Screen() const { return _screen; }
   // The two textures the chain alternates between; the scene is drawn into the first. Their pixels are
@@ -46,12 +53,14 @@ class RenderSystem : public EngineSystem {
 
  private:
   void WarnSkippedEffect(const ImageEffect& effect);
+  void SizeChain();
 
   std::unique_ptr<RenderBackend> _backend;
   RenderTexture _screen;
   RenderTexture _chainA;
   RenderTexture _chainB;
-  std::vector<ImageEffect*> _effects;        // this frame's chain, reused
+  float _renderScale = 1.0f;
+  std::vector<ImageEffect*> _effects;         // this frame's chain, reused
   std::vector<std::uint32_t> _warnedEffects;  // instance ids already warned about
   RenderSystem* _previous = nullptr;
 };

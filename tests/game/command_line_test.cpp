@@ -55,8 +55,10 @@ TEST(CommandLine, HeadlessScreenAndStateIntervalAreRead) {
 }
 
 TEST(CommandLine, WindowOptionsAreReadAndTheLaterOfFullscreenAndWindowedWins) {
-  GameOptions o = ParseOk({"--screenshot", "x.png", "--at", "3", "--touch-mouse", "--fullscreen"});
+  GameOptions o = ParseOk(
+      {"--screenshot", "x.png", "--at", "3", "--touch-mouse", "--fullscreen", "--render-scale", "0.5"});
   EXPECT_EQ(o.screenshot, "x.png");
+  EXPECT_FLOAT_EQ(*o.renderScale, 0.5f);
   EXPECT_DOUBLE_EQ(*o.screenshotAt, 3.0);
   EXPECT_TRUE(o.touchMouse);
   EXPECT_TRUE(o.fullscreen);
@@ -66,6 +68,7 @@ TEST(CommandLine, WindowOptionsAreReadAndTheLaterOfFullscreenAndWindowedWins) {
   EXPECT_FALSE(w.fullscreen);
   EXPECT_TRUE(w.windowed);
   EXPECT_FALSE(ParseOk({}).screenshotAt.has_value());  // the runner's default applies
+  EXPECT_FALSE(ParseOk({}).renderScale.has_value());   // the scale follows the frame rate
 }
 
 TEST(CommandLine, RecordReplayAndOverlayOptions) {
@@ -112,6 +115,9 @@ TEST(CommandLine, RefusesBadArguments) {
       {{"--trace="}, "--trace"},
       {{"--headless=yes"}, "takes no value"},
       {{"--at", "-1"}, "--at"},
+      {{"--render-scale", "0.2"}, "--render-scale"},
+      {{"--render-scale", "1.5"}, "--render-scale"},
+      {{"--render-scale", "nan"}, "--render-scale"},
       {{"--screenshot="}, "--screenshot"},
       {{"--scene", "a.json", "--level", "1"}, "give one"},
       {{"--record="}, "--record"},

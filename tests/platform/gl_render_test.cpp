@@ -103,7 +103,10 @@ class GlRender : public ::testing::Test {
     sphere = engine::BuiltinMeshes::Sphere();
     box = AddMesh("Box", *cube, {0, 0, 0}, 2.0f, {0.8f, 0.1f, 0.1f, 1.0f});
   }
-  void TearDown() override { f.reset(); }
+  void TearDown() override {
+    f.reset();
+    if (s_render) s_render->RenderScale(1.0f);  // the render system outlives the test
+  }
 
   engine::MeshRenderer* AddMesh(const char* name, engine::Mesh& mesh, Vector3 position, float scale,
                                 Color color) {
@@ -333,6 +336,25 @@ TEST_F(GlRender, AColourSplitThatSplitsNothingCostsNoPassAndChangesNoPixel) {
   Frame();
   EXPECT_EQ(s_backend->LastFrameStats().passes, bloomPasses + 1);
   EXPECT_NE(pixels, bloomed);
+}
+
+TEST_F(GlRender, ARenderScaleStretchesASmallerImageOverTheWholeScreen) {
+  f->Start();
+  for (const bool bloom : {false, true}) {
+    SCOPED_TRACE(bloom ? "through the bloom's composite" : "copied to the screen");
+    if (bloom) camera->AddComponent<engine::Bloom>();
+    s_render->RenderScale(1.0f);
+    Frame();
+    const Pixel centre = At(WIDTH / 2, HEIGHT / 2), corner = At(2, 2);
+    const double brightness = MeanBrightness();
+    s_render->RenderScale(0.5f);
+    Frame();
+    // The box still fills the middle and the sky the corners, at the same place on the screen.
+    EXPECT_NEAR(At(WIDTH / 2, HEIGHT / 2).r, centre.r, 12);
+    EXPECT_NEAR(At(2, 2).b, corner.b, 12);
+    EXPECT_NEAR(MeanBrightness(), brightness, brightness * 0.05);
+    EXPECT_EQ(s_render->ChainTexture(0).Width(), WIDTH / 2);
+  }
 }
 
 TEST_F(GlRender, ATrailDrawsAsARibbonFacingTheCamera) {

@@ -1,6 +1,9 @@
 // The render step: the main camera's image-effect chain, headless, and the blits the null back end records.
+#include "engine/render/render_system.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +18,6 @@
 #include "engine/render/image_effect.h"
 #include "engine/render/material.h"
 #include "engine/render/null_render_backend.h"
-#include "engine/render/render_system.h"
 #include "engine/render/render_texture.h"
 #include "tests/support/engine_fixture.h"
 
@@ -31,7 +33,8 @@ namespace {
 // Notes its label and the textures it was handed; blits through its material unless told not to.
 class ProbeEffect : public engine::ImageEffect {
  public:
-  ProbeEffect(std::string label, std::vector<std::string>* journal) : _label(std::move(label)), _journal(journal) {}
+  ProbeEffect(std::string label, std::vector<std::string>* journal)
+      : _label(std::move(label)), _journal(journal) {}
   bool writes = true;
 
  protected:
@@ -63,7 +66,8 @@ class VectorEffect : public engine::ImageEffect {
 
 // The render system is declared before the engine fixture so that it outlives the engine.
 struct RenderFixture {
-  RenderFixture() : backend(new engine::NullRenderBackend()), render(std::unique_ptr<engine::RenderBackend>(backend)) {
+  RenderFixture()
+      : backend(new engine::NullRenderBackend()), render(std::unique_ptr<engine::RenderBackend>(backend)) {
     f.Engine().AddSystem(&render);
     camera = f.NewScene().CreateObject("Camera");
     camera->Tag("MainCamera");
@@ -182,4 +186,35 @@ TEST(RenderSystem, BuiltInEffectsDrawThroughMaterialsCarryingTheirSettings) {
   ASSERT_EQ(r.Blits().size(), 4u);
   EXPECT_EQ(r.Blits()[2].shaderName, "engine/film_noise");
   EXPECT_FLOAT_EQ(r.Blits()[2].GetFloat("_Grain"), 0.7f);
+}
+
+TEST(RenderSystem, ARenderScaleDrawsTheChainSmallerAndStillFillsTheScreen) {
+  RenderFixture r;
+  r.render.ScreenSize(1280, 720);
+  r.camera->AddComponent<ProbeEffect>("a", &r.journal);
+  r.f.Start();
+  struct Case {
+    float asked;
+    float kept;
+    int width, height;
+  };
+  for (const Case& c : {Case{0.7f, 0.7f, 896, 504}, Case{0.5f, 0.5f, 640, 360}, Case{0.1f, 0.25f, 320, 180},
+                        Case{2.0f, 1.0f, 1280, 720}, Case{std::nanf(""), 1.0f, 1280, 720}}) {
+    SCOPED_TRACE(c.asked);
+    r.render.RenderScale(c.asked);
+    EXPECT_EQ(r.render.RenderScale(), c.kept);
+    r.f.Step();
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(r.render.ChainTexture(i).Width(), c.width);
+      EXPECT_EQ(r.render.ChainTexture(i).Height(), c.height);
+    }
+    ASSERT_EQ(r.Blits().size(), 2u);
+    EXPECT_EQ(r.Blits()[1].destination, &r.render.Screen());  // the last step stretches it over the screen
+    EXPECT_EQ(r.render.Screen().Width(), 1280);
+  }
+  // A new screen size keeps the scale.
+  r.render.RenderScale(0.5f);
+  r.render.ScreenSize(800, 600);
+  EXPECT_EQ(r.render.ChainTexture(0).Width(), 400);
+  EXPECT_EQ(r.render.ChainTexture(0).Height(), 300);
 }
