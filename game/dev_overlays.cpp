@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/raw_input_state.h"
+#include "engine/render/render_system.h"
 #include "game/allocation_meter.h"
 #include "game/command_line.h"
 #include "game/game_session.h"
@@ -83,6 +84,7 @@ void DevOverlays::AfterFrame(int drawCalls, std::uint64_t uiDrawNs, double realT
         sample.uiNs += sample.phases.systemNs[static_cast<std::size_t>(i)];
     }
     sample.drawCalls = drawCalls;
+    sample.renderScale = _session.Runtime().Render().RenderScale();
     sample.allocations =
         AllocationMeter::Installed() ? static_cast<std::int64_t>(allocations - _allocationsBefore) : -1;
     _perf.AddFrame(sample);

@@ -41,6 +41,7 @@ void PerfOverlay::AddFrame(const FrameSample& s) {
     _allocations += static_cast<double>(s.allocations);
     ++_allocationFrames;
   }
+  _renderScale = s.renderScale;
   if (_seconds >= WINDOW_SECONDS) Publish();
 }
 
@@ -62,6 +63,11 @@ void PerfOverlay::Publish() {
     std::snprintf(line(12), LINE_CHARS, "allocations\t%.1f / frame", _allocations / _allocationFrames);
   } else {
     std::snprintf(line(12), LINE_CHARS, "allocations\tn/a");
+  }
+  if (_renderScale >= 0.0f) {
+    std::snprintf(line(13), LINE_CHARS, "render scale\t%.0f %%", _renderScale * 100.0);
+  } else {
+    std::snprintf(line(13), LINE_CHARS, "render scale\tn/a");
   }
   _shown = true;
   _frames = 0;

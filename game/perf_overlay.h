@@ -1,5 +1,5 @@
 // The performance overlay: frames per second, the frame's time by phase, draw calls and heap
-// allocations per frame, averaged over short windows so the numbers can be read.
+// allocations per frame and the render scale, averaged over short windows so the numbers can be read.
 #pragma once
 
 #include <array>
@@ -13,7 +13,7 @@ namespace game {
 class PerfOverlay : public engine::OverlayPanel {
  public:
   static constexpr double WINDOW_SECONDS = 0.5;  // the numbers change twice a second
-  static constexpr int LINE_COUNT = 13;
+  static constexpr int LINE_COUNT = 14;
   static constexpr int LINE_CHARS = 64;
 
   // What one frame cost. Phase times come from Engine::PhaseTimes (reset after each frame);
@@ -24,6 +24,7 @@ class PerfOverlay : public engine::OverlayPanel {
     std::uint64_t uiNs = 0;  // the UI's share of the phases (its system, and its drawing within render)
     int drawCalls = -1;
     std::int64_t allocations = -1;
+    float renderScale = -1.0f;  // the share of the window the 3D image is drawn at
   };
 
   bool Visible() const { return _visible; }
@@ -34,7 +35,8 @@ class PerfOverlay : public engine::OverlayPanel {
   void AddFrame(const FrameSample& sample);
 
   // The shown lines, a name and a tab before the value ("60.0 fps", "input\t0.12 ms", ...,
-  // "draw calls\t42", "allocations\t0.0 / frame"); empty before the first window closes.
+  // "draw calls\t42", "allocations\t0.0 / frame", "render scale\t70 %"); empty before the first window
+  // closes. The render scale is the one at the window's end.
   const char* Line(int index) const;
   int LineCountShown() const { return _shown ? LINE_COUNT : 0; }
 
@@ -53,6 +55,7 @@ class PerfOverlay : public engine::OverlayPanel {
   int _drawFrames = 0;
   double _allocations = 0.0;
   int _allocationFrames = 0;
+  float _renderScale = -1.0f;
   std::array<std::array<char, LINE_CHARS>, LINE_COUNT> _lines{};
 };
 

@@ -21,6 +21,7 @@ PerfOverlay::FrameSample Sample(double seconds, std::uint64_t inputNs, int drawC
   s.uiNs = 500'000;
   s.drawCalls = drawCalls;
   s.allocations = allocations;
+  s.renderScale = drawCalls < 0 ? -1.0f : 0.7f;
   return s;
 }
 
@@ -39,12 +40,14 @@ TEST(PerfOverlay, ShowsTheAveragesOfEachHalfSecond) {
   EXPECT_STREQ(perf.Line(10), "engine total\t8.40 ms");
   EXPECT_STREQ(perf.Line(11), "draw calls\t12");
   EXPECT_STREQ(perf.Line(12), "allocations\t3.0 / frame");
+  EXPECT_STREQ(perf.Line(13), "render scale\t70 %");
 
   // The next window starts afresh; counts nobody could give read n/a.
   for (int i = 0; i < 2; ++i) perf.AddFrame(Sample(0.25, 0, -1, -1));
   EXPECT_STREQ(perf.Line(0), "4.0 fps");
   EXPECT_STREQ(perf.Line(11), "draw calls\tn/a");
   EXPECT_STREQ(perf.Line(12), "allocations\tn/a");
+  EXPECT_STREQ(perf.Line(13), "render scale\tn/a");
   EXPECT_STREQ(perf.Line(PerfOverlay::LINE_COUNT), "");
 }
 
