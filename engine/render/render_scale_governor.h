@@ -8,7 +8,7 @@ class RenderScaleGovernor {
  public:
   struct Settings {
     double frameBudget = 1.0 / 30.0;  // seconds: frames slower than this on average lower the scale
-    float minScale = 0.5f;            // the softest image it will settle for
+    float minScale = 0.4f;            // the softest image it will settle for
     float step = 0.1f;                // of the scale per change
     int window = 30;                  // frames averaged before each decision
     // A step up is taken only when the frame, grown with the pixels, would still fit this share of the

@@ -30,8 +30,8 @@ TEST(RenderScaleGovernor, StepsDownWhileFramesMissTheBudgetAndStopsAtTheFloor) {
   EXPECT_TRUE(Feed(g, 29, 0.05).empty());  // a decision needs a whole window
   EXPECT_EQ(Feed(g, 1, 0.05), std::vector<float>{0.9f});
   EXPECT_NEAR(g.LastMean(), 0.05, 1e-12);
-  EXPECT_EQ(Feed(g, 30 * 10, 0.05), (std::vector<float>{0.8f, 0.7f, 0.6f, 0.5f}));
-  EXPECT_EQ(g.Scale(), 0.5f);
+  EXPECT_EQ(Feed(g, 30 * 10, 0.05), (std::vector<float>{0.8f, 0.7f, 0.6f, 0.5f, 0.4f}));
+  EXPECT_EQ(g.Scale(), 0.4f);
 }
 
 TEST(RenderScaleGovernor, StepsUpOnlyWhenTheLargerImageWouldFitWithRoomToSpare) {
