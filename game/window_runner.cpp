@@ -1,6 +1,7 @@
 // Window start-up (display, renderer, session), the frame callback, screenshots and shutdown.
 #include "game/window_runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -135,7 +136,8 @@ int WindowRunner::Run() {
     if (!screenshotRun && _options.seconds && _realTime + TIME_EPSILON >= *_options.seconds) return false;
 
     engine.Frame(dt);
-    if (renderScale && renderScale->AddFrame(realDt)) {
+    // What the frame took, not the frame cap's wait: a game capped at 30 fps must not read as too slow.
+    if (renderScale && renderScale->AddFrame(std::max(0.0, realDt - platform.LastFrameWaitSeconds()))) {
       render.RenderScale(renderScale->Scale());
       char line[96];
       std::snprintf(line, sizeof line, "Render scale %.0f%%: frames took %.1f ms on average",

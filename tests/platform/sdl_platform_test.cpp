@@ -10,6 +10,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/time.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/sdl/sdl_input_mapping.h"
 
@@ -202,6 +203,23 @@ TEST_F(SdlPlatformEvents, LosingFocusMutesUntilItReturnsAndTellsTheHandler) {
   Pump();
   EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 0.3f);
   engine::AudioListener::Volume(1.0f);
+}
+
+// The window runner subtracts the frame cap's wait from a frame's real time to see what the frame took.
+TEST_F(SdlPlatformEvents, PresentSaysHowLongItWaitedForTheFrameCap) {
+  const int before = engine::Application::TargetFrameRate();
+  engine::Application::TargetFrameRate(20);  // 50 ms a frame; an empty frame takes far less
+  double waited = 0.0;
+  for (int i = 0; i < 6; ++i) {
+    platform.Present();
+    if (i > 0) waited += platform.LastFrameWaitSeconds();  // the first Present starts the count
+  }
+  EXPECT_GT(waited, 0.1);  // of the 0.25 s the five frames were held to
+  EXPECT_LT(waited, 0.26);
+  platform.SetFrameCap(false);
+  platform.Present();
+  EXPECT_EQ(platform.LastFrameWaitSeconds(), 0.0);
+  engine::Application::TargetFrameRate(before);
 }
 
 }  // namespace

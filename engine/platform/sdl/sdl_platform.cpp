@@ -128,6 +128,7 @@ struct SdlPlatform::Impl {
 
   Uint64 frequency = 1;
   Uint64 nextFrame = 0;
+  Uint64 lastWait = 0;  // counter ticks the last Present waited for the frame cap
 
   Vector2 ToPixels(int x, int y) const {
     const float sx = static_cast<float>(drawableWidth) / static_cast<float>(std::max(windowWidth, 1));
@@ -556,6 +557,7 @@ void SdlPlatform::Present() {
   }
   SDL_GL_SwapWindow(m.window);
 
+  m.lastWait = 0;
   const int fps = Application::TargetFrameRate();
   if (!m.frameCap || fps <= 0) return;
   // Vsync already holds the frame rate at the display's; waiting on top of it would miss swaps.
@@ -571,6 +573,7 @@ void SdlPlatform::Present() {
   m.nextFrame += period;
   // After a long stall, start counting again rather than racing to catch up.
   if (now > m.nextFrame + period) m.nextFrame = now;
+  const Uint64 waitFrom = now;
   while (now < m.nextFrame) {
     const Uint64 remainingMs = (m.nextFrame - now) * 1000 / m.frequency;
     if (remainingMs > 1) {
@@ -581,6 +584,11 @@ void SdlPlatform::Present() {
       while (now < m.nextFrame) now = SDL_GetPerformanceCounter();  // the last millisecond, spinning
     }
   }
+  m.lastWait = now - waitFrom;
+}
+
+double SdlPlatform::LastFrameWaitSeconds() const {
+  return static_cast<double>(_impl->lastWait) / static_cast<double>(_impl->frequency);
 }
 
 int SdlPlatform::DrawableWidth() const { return _impl->drawableWidth; }

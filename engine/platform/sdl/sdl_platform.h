@@ -66,6 +66,9 @@ class SdlPlatform {
   bool PumpEvents();
   // Takes a pending F12 screenshot, swaps buffers, then waits out the frame cap.
   void Present();
+  // How long the last Present waited for the frame cap, in seconds (0 without a cap, or under vsync):
+  // a frame's real time minus this is what the frame itself took.
+  double LastFrameWaitSeconds() const;
 
   int DrawableWidth() const;
   int DrawableHeight() const;
