@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +30,7 @@
 #include "engine/physics/height_field.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/query_grid.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/physics/terrain_collider.h"
@@ -228,48 +228,6 @@ struct PhysicsWorld::Impl {
     bool simple = false;    // a box, sphere or capsule with a shape; the others always take the long way
     bool observed = false;  // moves arrive through its transform node, sizes through its setters
     bool scanned = false;   // on its layer's scan list
-  };
-
-  // The standalone colliders in the Bullet world, per layer, hashed by the column (the x and y cell) of
-  // their broadphase bounds' centre and, within a column, sorted by the centre's height, so a
-  // small sphere query reads the few columns around it, and in each only the run of heights its box can
-  // reach, instead of walking Bullet's tree. A query's candidates are those whose bounds meet its box,
-  // as the tree's would be, and the exact test decides, so results are the tree's. Columns collide in
-  // the hash freely: the bounds test sorts them out, and a bucket is read once per query however many
-  // of its columns the query covers. The bounds sit in one array sorted by bucket and height, so a
-  // bucket is a run of neighbours in memory, not a chain; an item that changes bucket or would break
-  // the height order leaves a dead slot behind (which keeps its height, so the order holds) and waits
-  // on a short overflow list until enough have moved to sort again.
-  struct GridBox {
-    std::array<float, 3> min{};
-    std::array<float, 3> max{};
-    float key = 0.0f;  // the centre's z: the order within a bucket
-    int item = -1;
-  };
-
-  struct GridItem {
-    GridBox box;
-    // A sphere's pose and radius as Bullet holds them, so the exact test reads nothing else.
-    btVector3 centre{0, 0, 0};
-    btScalar radius = -1.0f;  // negative: not a sphere, take the record's shape
-    int bucket = -1;          // of its bounds now; -1: too big or not finite for a cell
-    int slot = -1;            // its place in `slots` while sorted there
-    bool overflow = false;    // on `overflow` instead
-    bool trigger = false;
-    ColliderRecord* rec = nullptr;  // null while the slot is free
-  };
-
-  struct GridLayer {
-    std::vector<GridItem> items;
-    std::vector<int> freeItems;
-    std::vector<GridBox> slots;          // sorted by bucket, then key
-    std::vector<float> keys;             // the slots' keys, packed: a query finds its run in a bucket here
-    std::vector<int> bucketStart;        // bucket b's slots are [start[b], start[b + 1])
-    std::vector<std::uint32_t> stamps;   // the last query that read each bucket
-    std::vector<int> overflow;           // items outside `slots`: new, moved to another bucket, or large
-    std::size_t bucketCount = 0;         // a power of two
-    float reach = 0.0f;  // the largest half extent of a bucketed item: how far its centre can lie outside
-    int live = 0;
   };
 
   struct BodyRecord {
@@ -793,265 +751,34 @@ struct PhysicsWorld::Impl {
 
   // ---- the query grid -------------------------------------------------------------------------
 
-  // Columns 16 m wide: a flock's 8 m neighbour query covers about four. Narrower columns cut the
-  // candidates further but cost more in buckets read; 12 to 20 m measured alike, 8 and 24 m slower.
-  static constexpr float CELL = 16.0f;
-  static constexpr float CELL_LIMIT = 1048576.0f;  // cell coordinates are clamped to this, both ways
-
-  // Clamped, and not-a-number to the low end: a query with such bounds then spans enough cells to
-  // read every item, whose bounds test finds nothing, as the tree would.
-  static int CellCoord(float x) {
-    const float cell = std::floor(x / CELL);
-    if (!(cell > -CELL_LIMIT)) return -static_cast<int>(CELL_LIMIT);
-    if (!(cell < CELL_LIMIT)) return static_cast<int>(CELL_LIMIT);
-    return static_cast<int>(cell);
-  }
-
-  static int BucketOf(int x, int y, std::size_t bucketCount) {
-    const std::uint32_t h =
-        (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u);
-    return static_cast<int>(h & static_cast<std::uint32_t>(bucketCount - 1));
-  }
-
-  // The bucket for the bounds, or -1 for the overflow list; sets the box's key.
-  static int BucketFor(const GridLayer& g, GridBox& box) {
-    std::array<int, 3> cell{};
-    for (std::size_t i = 0; i < 3; ++i) {
-      const float extent = box.max[i] - box.min[i];
-      const float centre = (box.min[i] + box.max[i]) * 0.5f;
-      if (!std::isfinite(centre) || !(extent <= CELL)) return -1;
-      cell[i] = CellCoord(centre);
-    }
-    box.key = (box.min[2] + box.max[2]) * 0.5f;
-    return BucketOf(cell[0], cell[1], g.bucketCount);
-  }
-
-  // A query bound pushed out by a few thousand of its ulps, so rounding in the centres and half extents
-  // never drops an item whose bounds just touch the box.
-  static float Loosen(float x, float by) { return x + by * (std::fabs(x) * 1e-5f + 1e-5f); }
-
-  static void Widen(GridLayer& g, const GridBox& box) {
-    for (std::size_t i = 0; i < 3; ++i) g.reach = std::max(g.reach, (box.max[i] - box.min[i]) * 0.5f);
-  }
-
-  static GridLayer& LayerGrid(std::array<GridLayer, 32>& grids, int layer) {
-    return grids[static_cast<std::size_t>(std::clamp(layer, 0, 31))];
-  }
-
-  static void CopyPose(GridItem& item, int index, const ColliderRecord& rec) {
+  // What the grid keeps of a standalone collider in the Bullet world: its broadphase bounds, and a
+  // sphere's pose and radius as Bullet holds them, so the exact test reads nothing else.
+  static QueryGrid::Entry GridEntry(const ColliderRecord& rec) {
+    QueryGrid::Entry entry;
     const btBroadphaseProxy* proxy = rec.object->getBroadphaseHandle();
+    const btVector3& origin = rec.object->getWorldTransform().getOrigin();
     for (int i = 0; i < 3; ++i) {
-      item.box.min[static_cast<std::size_t>(i)] = proxy->m_aabbMin[i];
-      item.box.max[static_cast<std::size_t>(i)] = proxy->m_aabbMax[i];
+      entry.min[static_cast<std::size_t>(i)] = proxy->m_aabbMin[i];
+      entry.max[static_cast<std::size_t>(i)] = proxy->m_aabbMax[i];
+      entry.centre[static_cast<std::size_t>(i)] = origin[i];
     }
-    item.box.item = index;
-    item.centre = rec.object->getWorldTransform().getOrigin();
-    item.radius = rec.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE
-                      ? static_cast<const btSphereShape*>(rec.shape.get())->getRadius()
-                      : -1.0f;
-    item.trigger = rec.trigger;
+    entry.radius = rec.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE
+                       ? static_cast<const btSphereShape*>(rec.shape.get())->getRadius()
+                       : -1.0f;
+    entry.trigger = rec.trigger;
+    return entry;
   }
 
-  // A slot no query box can meet; its key stays, so its bucket stays in order.
-  static void KillSlot(GridLayer& g, GridItem& item) {
-    if (item.slot < 0) return;
-    GridBox& dead = g.slots[static_cast<std::size_t>(item.slot)];
-    dead.min.fill(std::numeric_limits<float>::infinity());
-    dead.max.fill(-std::numeric_limits<float>::infinity());
-    item.slot = -1;
-  }
+  void GridInsert(ColliderRecord& rec) { rec.gridItem = grid.Insert(rec.layer, &rec, GridEntry(rec)); }
 
-  static void ToOverflow(GridLayer& g, GridItem& item) {
-    KillSlot(g, item);
-    if (item.overflow) return;
-    item.overflow = true;
-    g.overflow.push_back(item.box.item);
-  }
-
-  // Counting sort of the bucketed items; the large ones stay on the overflow list. Allocation-free:
-  // the arrays were sized when items joined.
-  static void Sort(GridLayer& g) {
-    std::fill(g.bucketStart.begin(), g.bucketStart.end(), 0);
-    g.overflow.clear();
-    g.reach = 0.0f;
-    int bucketed = 0;
-    for (GridItem& item : g.items) {
-      item.slot = -1;
-      item.overflow = false;
-      if (!item.rec) continue;
-      if (item.bucket < 0) {
-        item.overflow = true;
-        g.overflow.push_back(item.box.item);
-        continue;
-      }
-      ++g.bucketStart[static_cast<std::size_t>(item.bucket) + 1];
-      ++bucketed;
-      Widen(g, item.box);
-    }
-    for (std::size_t b = 1; b < g.bucketStart.size(); ++b) g.bucketStart[b] += g.bucketStart[b - 1];
-    g.slots.resize(static_cast<std::size_t>(bucketed));
-    // Fills each bucket from its end: `bucketStart[b + 1]` walks down to the bucket's start.
-    for (GridItem& item : g.items) {
-      if (!item.rec || item.bucket < 0) continue;
-      const int at = --g.bucketStart[static_cast<std::size_t>(item.bucket) + 1];
-      g.slots[static_cast<std::size_t>(at)] = item.box;
-    }
-    // Entry b + 1 now holds bucket b's start: move each down one, and close the last bucket.
-    for (std::size_t b = 0; b + 1 < g.bucketStart.size(); ++b) g.bucketStart[b] = g.bucketStart[b + 1];
-    g.bucketStart.back() = bucketed;
-    const auto byKey = [](const GridBox& a, const GridBox& b) { return a.key < b.key; };
-    for (std::size_t b = 0; b + 1 < g.bucketStart.size(); ++b) {
-      const int from = g.bucketStart[b];
-      const int to = g.bucketStart[b + 1];
-      if (to - from > 1) std::sort(g.slots.begin() + from, g.slots.begin() + to, byKey);
-    }
-    g.keys.resize(static_cast<std::size_t>(bucketed));
-    for (int at = 0; at < bucketed; ++at) {
-      const GridBox& box = g.slots[static_cast<std::size_t>(at)];
-      g.items[static_cast<std::size_t>(box.item)].slot = at;
-      g.keys[static_cast<std::size_t>(at)] = box.key;
-    }
-  }
-
-  void GridInsert(ColliderRecord& rec) {
-    GridLayer& g = LayerGrid(grid, rec.layer);
-    int index = 0;
-    if (!g.freeItems.empty()) {
-      index = g.freeItems.back();
-      g.freeItems.pop_back();
-    } else {
-      index = static_cast<int>(g.items.size());
-      g.items.emplace_back();
-      // Moving, leaving and sorting must not allocate in flight.
-      g.freeItems.reserve(g.items.capacity());
-      g.overflow.reserve(g.items.capacity());
-      g.slots.reserve(g.items.capacity());
-      g.keys.reserve(g.items.capacity());
-    }
-    ++g.live;
-    GridItem& item = g.items[static_cast<std::size_t>(index)];
-    item = GridItem{};
-    item.rec = &rec;
-    CopyPose(item, index, rec);
-    rec.gridItem = index;
-    // Two to four buckets per item; growing re-hashes them all (only when colliders join).
-    if (g.bucketCount < 2 * static_cast<std::size_t>(g.live)) {
-      g.bucketCount = std::max<std::size_t>(64, std::bit_ceil(4 * static_cast<std::size_t>(g.live)));
-      g.bucketStart.assign(g.bucketCount + 1, 0);
-      g.stamps.assign(g.bucketCount, 0);
-      for (GridItem& other : g.items) {
-        if (other.rec) other.bucket = BucketFor(g, other.box);
-      }
-      Sort(g);
-      return;
-    }
-    item.bucket = BucketFor(g, item.box);
-    ToOverflow(g, item);
-  }
-
-  void GridMoved(ColliderRecord& rec) {
-    if (rec.gridItem < 0) return;
-    GridLayer& g = LayerGrid(grid, rec.layer);
-    GridItem& item = g.items[static_cast<std::size_t>(rec.gridItem)];
-    CopyPose(item, rec.gridItem, rec);
-    const int bucket = BucketFor(g, item.box);
-    if (bucket >= 0) Widen(g, item.box);
-    if (item.slot >= 0 && bucket == item.bucket) {
-      // In place while the height order holds: a flock's units mostly stay between their neighbours.
-      const auto at = static_cast<std::size_t>(item.slot);
-      const float key = item.box.key;
-      const auto start = static_cast<std::size_t>(g.bucketStart[static_cast<std::size_t>(bucket)]);
-      const auto end = static_cast<std::size_t>(g.bucketStart[static_cast<std::size_t>(bucket) + 1]);
-      if ((at == start || !(key < g.keys[at - 1])) && (at + 1 == end || !(g.keys[at + 1] < key))) {
-        g.slots[at] = item.box;
-        g.keys[at] = key;
-        return;
-      }
-    }
-    item.bucket = bucket;
-    ToOverflow(g, item);
+  void GridMoved(const ColliderRecord& rec) {
+    if (rec.gridItem >= 0) grid.Moved(rec.layer, rec.gridItem, GridEntry(rec));
   }
 
   void GridRemove(ColliderRecord& rec) {
     if (rec.gridItem < 0) return;
-    GridLayer& g = LayerGrid(grid, rec.layer);
-    const int index = rec.gridItem;
-    GridItem& item = g.items[static_cast<std::size_t>(index)];
-    KillSlot(g, item);
-    if (item.overflow) std::erase(g.overflow, index);
-    item = GridItem{};
-    g.freeItems.push_back(index);
-    --g.live;
+    grid.Remove(rec.layer, rec.gridItem);
     rec.gridItem = -1;
-  }
-
-  // Every standalone collider on the mask's layers whose broadphase bounds meet the box, once each.
-  template <typename Visit>
-  void GridQuery(std::uint32_t mask, const btVector3& min, const btVector3& max, Visit&& visit) {
-    if (++gridStamp == 0) {
-      // Wrapped: no bucket may keep a stamp that a later query could take for its own.
-      for (GridLayer& g : grid) std::fill(g.stamps.begin(), g.stamps.end(), 0u);
-      gridStamp = 1;
-    }
-    const std::uint32_t stamp = gridStamp;
-    const float qmin[3] = {min.x(), min.y(), min.z()};
-    const float qmax[3] = {max.x(), max.y(), max.z()};
-    // TestAabbAgainstAabb2's condition, on the copy; without branches, which the candidates mispredict.
-    auto meets = [&](const GridBox& b) {
-      return static_cast<bool>((b.min[0] <= qmax[0]) & (b.max[0] >= qmin[0]) & (b.min[1] <= qmax[1]) &
-                               (b.max[1] >= qmin[1]) & (b.min[2] <= qmax[2]) & (b.max[2] >= qmin[2]));
-    };
-    for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1) {
-      GridLayer& g = grid[static_cast<std::size_t>(std::countr_zero(bits))];
-      if (g.live == 0) continue;
-      if (g.overflow.size() > 4 + static_cast<std::size_t>(g.live) / 256) Sort(g);
-      for (int index : g.overflow) {
-        const GridItem& item = g.items[static_cast<std::size_t>(index)];
-        if (meets(item.box)) visit(item);
-      }
-      const int x0 = CellCoord(Loosen(min.x() - g.reach, -1.0f));
-      const int y0 = CellCoord(Loosen(min.y() - g.reach, -1.0f));
-      const int x1 = CellCoord(Loosen(max.x() + g.reach, 1.0f));
-      const int y1 = CellCoord(Loosen(max.y() + g.reach, 1.0f));
-      // Not-a-number bounds skip nothing below and stop nothing above: the bounds test refuses all.
-      const float keyLow = Loosen(min.z() - g.reach, -1.0f);
-      const float keyHigh = Loosen(max.z() + g.reach, 1.0f);
-      const double cells = (static_cast<double>(x1) - x0 + 1) * (static_cast<double>(y1) - y0 + 1);
-      if (!(cells <= static_cast<double>(g.live))) {
-        // A box wider than the layer is populated: reading every slot is cheaper than every cell.
-        for (const GridBox& box : g.slots) {
-          if (meets(box)) visit(g.items[static_cast<std::size_t>(box.item)]);
-        }
-        continue;
-      }
-      // Held in locals: `visit` writes elsewhere, which would make the compiler re-read the arrays.
-      const GridBox* slots = g.slots.data();
-      const GridItem* items = g.items.data();
-      const float* keys = g.keys.data();
-      const int* starts = g.bucketStart.data();
-      std::uint32_t* stamps = g.stamps.data();
-      for (int x = x0; x <= x1; ++x) {
-        for (int y = y0; y <= y1; ++y) {
-          const auto b = static_cast<std::size_t>(BucketOf(x, y, g.bucketCount));
-          if (stamps[b] == stamp) continue;
-          stamps[b] = stamp;
-          const int end = starts[b + 1];
-          int i = starts[b];
-          if (end - i <= 64) {
-            // The run is sorted, so the keys below the box count its start; counted without branches.
-            int below = 0;
-            for (int k = i; k < end; ++k) below += static_cast<int>(keys[k] < keyLow);
-            i += below;
-          } else {
-            i = static_cast<int>(std::lower_bound(keys + i, keys + end, keyLow) - keys);
-          }
-          for (; i < end && !(keys[i] > keyHigh); ++i) {
-            const GridBox& box = slots[i];
-            if (meets(box)) visit(items[box.item]);
-          }
-        }
-      }
-    }
   }
 
   void Place(ColliderRecord& rec, const Home& h) {
@@ -1875,18 +1602,20 @@ struct PhysicsWorld::Impl {
       }
     }
     const btScalar queryRadius = querySphere.getRadius();
-    GridQuery(mask, min, max, [&](const GridItem& item) {
+    const std::array<float, 3> qmin = {min.x(), min.y(), min.z()};
+    const std::array<float, 3> qmax = {max.x(), max.y(), max.z()};
+    grid.Query(mask, qmin, qmax, [&](const QueryGrid::Item& item) {
       if (!includeTriggers && item.trigger) return;
+      const ColliderRecord& rec = *static_cast<const ColliderRecord*>(item.owner);
       if (item.radius >= 0.0f) {
         // Overlaps' sphere pair on the copies: the same inputs, so the same answer.
-        const btVector3 diff = pose.getOrigin() - item.centre;
+        const btVector3 diff = pose.getOrigin() - btVector3(item.centre[0], item.centre[1], item.centre[2]);
         const btScalar len = diff.length();
         const btScalar reach = queryRadius + item.radius;
         if (!(!(len > reach) && len - reach <= 0.0f)) return;
-        if (item.rec->collider) out.push_back(item.rec->collider);
+        if (rec.collider) out.push_back(rec.collider);
         return;
       }
-      const ColliderRecord& rec = *item.rec;
       if (!Accepts(rec, mask, includeTriggers)) return;
       if (Overlaps(&querySphere, pose, rec.shape.get(), rec.object->getWorldTransform()))
         out.push_back(rec.collider);
@@ -1987,8 +1716,7 @@ struct PhysicsWorld::Impl {
   std::array<std::vector<Watch>, 32> standaloneByLayer;
   std::array<std::vector<int>, 32> scanByLayer;  // the Watches a query must look at itself
   std::uint32_t scannedLayers = 0;
-  std::array<GridLayer, 32> grid;
-  std::uint32_t gridStamp = 0;
+  QueryGrid grid;  // the standalone colliders in the Bullet world, for sphere queries
   // One node per transform that carries colliders; the moved ones queue themselves for the next query.
   std::vector<std::unique_ptr<TransformNode>> nodes;
   std::vector<TransformNode*> movedNodes;

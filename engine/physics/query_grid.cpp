@@ -1,0 +1,165 @@
+// QueryGrid: joining, moving, leaving and the counting sort that puts moved items back in their buckets.
+#include "engine/physics/query_grid.h"
+
+#include <limits>
+
+namespace engine {
+
+// The bucket for the bounds, or -1 for the overflow list; sets the box's key.
+int QueryGrid::BucketFor(const Layer& g, Box& box) {
+  std::array<int, 3> cell{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const float extent = box.max[i] - box.min[i];
+    const float centre = (box.min[i] + box.max[i]) * 0.5f;
+    if (!std::isfinite(centre) || !(extent <= CELL)) return -1;
+    cell[i] = CellCoord(centre);
+  }
+  box.key = (box.min[2] + box.max[2]) * 0.5f;
+  return BucketOf(cell[0], cell[1], g.bucketCount);
+}
+
+void QueryGrid::Widen(Layer& g, const Box& box) {
+  for (std::size_t i = 0; i < 3; ++i) g.reach = std::max(g.reach, (box.max[i] - box.min[i]) * 0.5f);
+}
+
+void QueryGrid::CopyEntry(Item& item, int index, const Entry& entry) {
+  item.box.min = entry.min;
+  item.box.max = entry.max;
+  item.box.item = index;
+  item.centre = entry.centre;
+  item.radius = entry.radius;
+  item.trigger = entry.trigger;
+}
+
+// A slot no query box can meet; its key stays, so its bucket stays in order.
+void QueryGrid::KillSlot(Layer& g, Item& item) {
+  if (item.slot < 0) return;
+  Box& dead = g.slots[static_cast<std::size_t>(item.slot)];
+  dead.min.fill(std::numeric_limits<float>::infinity());
+  dead.max.fill(-std::numeric_limits<float>::infinity());
+  item.slot = -1;
+}
+
+void QueryGrid::ToOverflow(Layer& g, Item& item) {
+  KillSlot(g, item);
+  if (item.overflow) return;
+  item.overflow = true;
+  g.overflow.push_back(item.box.item);
+}
+
+// Counting sort of the bucketed items; the large ones stay on the overflow list. Allocation-free:
+// the arrays were sized when items joined.
+void QueryGrid::Sort(Layer& g) {
+  std::fill(g.bucketStart.begin(), g.bucketStart.end(), 0);
+  g.overflow.clear();
+  g.reach = 0.0f;
+  int bucketed = 0;
+  for (Item& item : g.items) {
+    item.slot = -1;
+    item.overflow = false;
+    if (!item.owner) continue;
+    if (item.bucket < 0) {
+      item.overflow = true;
+      g.overflow.push_back(item.box.item);
+      continue;
+    }
+    ++g.bucketStart[static_cast<std::size_t>(item.bucket) + 1];
+    ++bucketed;
+    Widen(g, item.box);
+  }
+  for (std::size_t b = 1; b < g.bucketStart.size(); ++b) g.bucketStart[b] += g.bucketStart[b - 1];
+  g.slots.resize(static_cast<std::size_t>(bucketed));
+  // Fills each bucket from its end: `bucketStart[b + 1]` walks down to the bucket's start.
+  for (Item& item : g.items) {
+    if (!item.owner || item.bucket < 0) continue;
+    const int at = --g.bucketStart[static_cast<std::size_t>(item.bucket) + 1];
+    g.slots[static_cast<std::size_t>(at)] = item.box;
+  }
+  // Entry b + 1 now holds bucket b's start: move each down one, and close the last bucket.
+  for (std::size_t b = 0; b + 1 < g.bucketStart.size(); ++b) g.bucketStart[b] = g.bucketStart[b + 1];
+  g.bucketStart.back() = bucketed;
+  const auto byKey = [](const Box& a, const Box& b) { return a.key < b.key; };
+  for (std::size_t b = 0; b + 1 < g.bucketStart.size(); ++b) {
+    const int from = g.bucketStart[b];
+    const int to = g.bucketStart[b + 1];
+    if (to - from > 1) std::sort(g.slots.begin() + from, g.slots.begin() + to, byKey);
+  }
+  g.keys.resize(static_cast<std::size_t>(bucketed));
+  for (int at = 0; at < bucketed; ++at) {
+    const Box& box = g.slots[static_cast<std::size_t>(at)];
+    g.items[static_cast<std::size_t>(box.item)].slot = at;
+    g.keys[static_cast<std::size_t>(at)] = box.key;
+  }
+}
+
+int QueryGrid::Insert(int layer, void* owner, const Entry& entry) {
+  Layer& g = LayerAt(layer);
+  int index = 0;
+  if (!g.freeItems.empty()) {
+    index = g.freeItems.back();
+    g.freeItems.pop_back();
+  } else {
+    index = static_cast<int>(g.items.size());
+    g.items.emplace_back();
+    // Moving, leaving and sorting must not allocate in flight.
+    g.freeItems.reserve(g.items.capacity());
+    g.overflow.reserve(g.items.capacity());
+    g.slots.reserve(g.items.capacity());
+    g.keys.reserve(g.items.capacity());
+  }
+  ++g.live;
+  Item& item = g.items[static_cast<std::size_t>(index)];
+  item = Item{};
+  item.owner = owner;
+  CopyEntry(item, index, entry);
+  // Two to four buckets per item; growing re-hashes them all (only when colliders join).
+  if (g.bucketCount < 2 * static_cast<std::size_t>(g.live)) {
+    g.bucketCount = std::max<std::size_t>(64, std::bit_ceil(4 * static_cast<std::size_t>(g.live)));
+    g.bucketStart.assign(g.bucketCount + 1, 0);
+    g.stamps.assign(g.bucketCount, 0);
+    for (Item& other : g.items) {
+      if (other.owner) other.bucket = BucketFor(g, other.box);
+    }
+    Sort(g);
+    return index;
+  }
+  item.bucket = BucketFor(g, item.box);
+  ToOverflow(g, item);
+  return index;
+}
+
+void QueryGrid::Moved(int layer, int index, const Entry& entry) {
+  if (index < 0) return;
+  Layer& g = LayerAt(layer);
+  Item& item = g.items[static_cast<std::size_t>(index)];
+  CopyEntry(item, index, entry);
+  const int bucket = BucketFor(g, item.box);
+  if (bucket >= 0) Widen(g, item.box);
+  if (item.slot >= 0 && bucket == item.bucket) {
+    // In place while the height order holds: a flock's units mostly stay between their neighbours.
+    const auto at = static_cast<std::size_t>(item.slot);
+    const float key = item.box.key;
+    const auto start = static_cast<std::size_t>(g.bucketStart[static_cast<std::size_t>(bucket)]);
+    const auto end = static_cast<std::size_t>(g.bucketStart[static_cast<std::size_t>(bucket) + 1]);
+    if ((at == start || !(key < g.keys[at - 1])) && (at + 1 == end || !(g.keys[at + 1] < key))) {
+      g.slots[at] = item.box;
+      g.keys[at] = key;
+      return;
+    }
+  }
+  item.bucket = bucket;
+  ToOverflow(g, item);
+}
+
+void QueryGrid::Remove(int layer, int index) {
+  if (index < 0) return;
+  Layer& g = LayerAt(layer);
+  Item& item = g.items[static_cast<std::size_t>(index)];
+  KillSlot(g, item);
+  if (item.overflow) std::erase(g.overflow, index);
+  item = Item{};
+  g.freeItems.push_back(index);
+  --g.live;
+}
+
+}  // namespace engine

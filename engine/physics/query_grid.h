@@ -1,0 +1,191 @@
+// QueryGrid: per-layer buckets of the standalone colliders' bounds that answer box queries without a tree.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// The standalone colliders in the Bullet world, per layer, hashed by the column (the x and y cell) of
+// their broadphase bounds' centre and, within a column, sorted by the centre's height, so a
+// small sphere query reads the few columns around it, and in each only the run of heights its box can
+// reach, instead of walking Bullet's tree. A query's candidates are those whose bounds meet its box,
+// as the tree's would be, and the caller's exact test decides, so results are the tree's. Columns
+// collide in the hash freely: the bounds test sorts them out, and a bucket is read once per query
+// however many of its columns the query covers. The bounds sit in one array sorted by bucket and
+// height, so a bucket is a run of neighbours in memory, not a chain; an item that changes bucket or
+// would break the height order leaves a dead slot behind (which keeps its height, so the order holds)
+// and waits on a short overflow list until enough have moved to sort again.
+class QueryGrid {
+ public:
+  static constexpr int LAYER_COUNT = 32;
+
+  // What the grid keeps of a collider: its broadphase bounds, and a sphere's pose and radius as the
+  // physics engine holds them, so an exact sphere test needs nothing else.
+  struct Entry {
+    std::array<float, 3> min{};
+    std::array<float, 3> max{};
+    std::array<float, 3> centre{};
+    float radius = -1.0f;  // negative: not a sphere
+    bool trigger = false;
+  };
+
+  struct Box {
+    std::array<float, 3> min{};
+    std::array<float, 3> max{};
+    float key = 0.0f;  // the centre's z: the order within a bucket
+    int item = -1;
+  };
+
+  // What a query's visitor is handed: `owner` as given on insertion, and the entry's copy.
+  struct Item {
+    Box box;
+    std::array<float, 3> centre{};
+    float radius = -1.0f;
+    int bucket = -1;        // of its bounds now; -1: too big or not finite for a cell
+    int slot = -1;          // its place in `slots` while sorted there
+    bool overflow = false;  // on `overflow` instead
+    bool trigger = false;
+    void* owner = nullptr;  // null while the item is free
+  };
+
+  // Adds an item on the layer (clamped to 0..31) and returns its index there, for Moved and Remove;
+  // `owner` (not null) is handed back to the visitor as it is.
+  // Grows its arrays only here, so moving, removing and querying never allocate.
+  int Insert(int layer, void* owner, const Entry& entry);
+  // The item's bounds or pose changed.
+  void Moved(int layer, int index, const Entry& entry);
+  void Remove(int layer, int index);
+
+  // Visits every item on the mask's layers whose bounds meet the box (bounds inclusive), once each.
+  template <typename Visit>
+  void Query(std::uint32_t mask, const std::array<float, 3>& min, const std::array<float, 3>& max,
+             Visit&& visit);
+
+ private:
+  // Columns 16 m wide: a flock's 8 m neighbour query covers about four. Narrower columns cut the
+  // candidates further but cost more in buckets read; 12 to 20 m measured alike, 8 and 24 m slower.
+  static constexpr float CELL = 16.0f;
+  static constexpr float CELL_LIMIT = 1048576.0f;  // cell coordinates are clamped to this, both ways
+
+  struct Layer {
+    std::vector<Item> items;
+    std::vector<int> freeItems;
+    std::vector<Box> slots;             // sorted by bucket, then key
+    std::vector<float> keys;            // the slots' keys, packed: a query finds its run in a bucket here
+    std::vector<int> bucketStart;       // bucket b's slots are [start[b], start[b + 1])
+    std::vector<std::uint32_t> stamps;  // the last query that read each bucket
+    std::vector<int> overflow;          // items outside `slots`: new, moved to another bucket, or large
+    std::size_t bucketCount = 0;        // a power of two
+    float reach = 0.0f;  // the largest half extent of a bucketed item: how far its centre can lie outside
+    int live = 0;
+  };
+
+  // Clamped, and not-a-number to the low end: a query with such bounds then spans enough cells to
+  // read every item, whose bounds test finds nothing, as the tree would.
+  static int CellCoord(float x) {
+    const float cell = std::floor(x / CELL);
+    if (!(cell > -CELL_LIMIT)) return -static_cast<int>(CELL_LIMIT);
+    if (!(cell < CELL_LIMIT)) return static_cast<int>(CELL_LIMIT);
+    return static_cast<int>(cell);
+  }
+
+  static int BucketOf(int x, int y, std::size_t bucketCount) {
+    const std::uint32_t h =
+        (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u);
+    return static_cast<int>(h & static_cast<std::uint32_t>(bucketCount - 1));
+  }
+
+  // A query bound pushed out by a few thousand of its ulps, so rounding in the centres and half extents
+  // never drops an item whose bounds just touch the box.
+  static float Loosen(float x, float by) { return x + by * (std::fabs(x) * 1e-5f + 1e-5f); }
+
+  static int BucketFor(const Layer& g, Box& box);
+  static void Widen(Layer& g, const Box& box);
+  static void CopyEntry(Item& item, int index, const Entry& entry);
+  static void KillSlot(Layer& g, Item& item);
+  static void ToOverflow(Layer& g, Item& item);
+  static void Sort(Layer& g);
+  Layer& LayerAt(int layer) {
+    return _layers[static_cast<std::size_t>(std::clamp(layer, 0, LAYER_COUNT - 1))];
+  }
+
+  std::array<Layer, LAYER_COUNT> _layers;
+  std::uint32_t _stamp = 0;
+};
+
+template <typename Visit>
+void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const std::array<float, 3>& max,
+                      Visit&& visit) {
+  if (++_stamp == 0) {
+    // Wrapped: no bucket may keep a stamp that a later query could take for its own.
+    for (Layer& g : _layers) std::fill(g.stamps.begin(), g.stamps.end(), 0u);
+    _stamp = 1;
+  }
+  const std::uint32_t stamp = _stamp;
+  const float qmin[3] = {min[0], min[1], min[2]};
+  const float qmax[3] = {max[0], max[1], max[2]};
+  // An inclusive overlap test, as the broadphase's; without branches, which the candidates mispredict.
+  auto meets = [&](const Box& b) {
+    return static_cast<bool>((b.min[0] <= qmax[0]) & (b.max[0] >= qmin[0]) & (b.min[1] <= qmax[1]) &
+                             (b.max[1] >= qmin[1]) & (b.min[2] <= qmax[2]) & (b.max[2] >= qmin[2]));
+  };
+  for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1) {
+    Layer& g = _layers[static_cast<std::size_t>(std::countr_zero(bits))];
+    if (g.live == 0) continue;
+    if (g.overflow.size() > 4 + static_cast<std::size_t>(g.live) / 256) Sort(g);
+    for (int index : g.overflow) {
+      const Item& item = g.items[static_cast<std::size_t>(index)];
+      if (meets(item.box)) visit(item);
+    }
+    const int x0 = CellCoord(Loosen(qmin[0] - g.reach, -1.0f));
+    const int y0 = CellCoord(Loosen(qmin[1] - g.reach, -1.0f));
+    const int x1 = CellCoord(Loosen(qmax[0] + g.reach, 1.0f));
+    const int y1 = CellCoord(Loosen(qmax[1] + g.reach, 1.0f));
+    // Not-a-number bounds skip nothing below and stop nothing above: the bounds test refuses all.
+    const float keyLow = Loosen(qmin[2] - g.reach, -1.0f);
+    const float keyHigh = Loosen(qmax[2] + g.reach, 1.0f);
+    const double cells = (static_cast<double>(x1) - x0 + 1) * (static_cast<double>(y1) - y0 + 1);
+    if (!(cells <= static_cast<double>(g.live))) {
+      // A box wider than the layer is populated: reading every slot is cheaper than every cell.
+      for (const Box& box : g.slots) {
+        if (meets(box)) visit(g.items[static_cast<std::size_t>(box.item)]);
+      }
+      continue;
+    }
+    // Held in locals: `visit` writes elsewhere, which would make the compiler re-read the arrays.
+    const Box* slots = g.slots.data();
+    const Item* items = g.items.data();
+    const float* keys = g.keys.data();
+    const int* starts = g.bucketStart.data();
+    std::uint32_t* stamps = g.stamps.data();
+    for (int x = x0; x <= x1; ++x) {
+      for (int y = y0; y <= y1; ++y) {
+        const auto b = static_cast<std::size_t>(BucketOf(x, y, g.bucketCount));
+        if (stamps[b] == stamp) continue;
+        stamps[b] = stamp;
+        const int end = starts[b + 1];
+        int i = starts[b];
+        if (end - i <= 64) {
+          // The run is sorted, so the keys below the box count its start; counted without branches.
+          int below = 0;
+          for (int k = i; k < end; ++k) below += static_cast<int>(keys[k] < keyLow);
+          i += below;
+        } else {
+          i = static_cast<int>(std::lower_bound(keys + i, keys + end, keyLow) - keys);
+        }
+        for (; i < end && !(keys[i] > keyHigh); ++i) {
+          const Box& box = slots[i];
+          if (meets(box)) visit(items[box.item]);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace engine
