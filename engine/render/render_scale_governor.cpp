@@ -21,7 +21,7 @@ bool RenderScaleGovernor::AddFrame(double seconds) {
   _sum = 0.0;
   _count = 0;
 
-  if (_holdLeft > 0 && --_holdLeft == 0) _ceiling = 2.0f;
+  if (_holdLeft > 0) --_holdLeft;
   float next = _scale;
   if (mean > _settings.frameBudget) {
     next = std::max(_settings.minScale, _scale - _settings.step);
@@ -29,7 +29,8 @@ bool RenderScaleGovernor::AddFrame(double seconds) {
     const float up = std::min(1.0f, _scale + _settings.step);
     // Drawing cost grows with the pixels; counting the whole frame as drawing errs on the safe side.
     const double grown = mean * (static_cast<double>(up) * up) / (static_cast<double>(_scale) * _scale);
-    if (grown < _settings.frameBudget * _settings.raiseBelow && up < _ceiling - 0.001f) next = up;
+    const bool held = _holdLeft > 0 && up > _ceiling - 0.001f;
+    if (grown < _settings.frameBudget * _settings.raiseBelow && !held) next = up;
   }
   // Steps are rounded to hundredths so repeated steps land on the same scales.
   next = std::round(next * 100.0f) / 100.0f;
@@ -41,7 +42,6 @@ bool RenderScaleGovernor::AddFrame(double seconds) {
     if (_lastWasRaise) _hold = std::min(_hold * 2, _settings.holdWindows * 32);
     _ceiling = _scale;
     _holdLeft = _hold;
-    if (_holdLeft == 0) _ceiling = 2.0f;
   }
   _lastWasRaise = next > _scale;
   _scale = next;

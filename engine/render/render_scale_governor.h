@@ -36,7 +36,7 @@ class RenderScaleGovernor {
   int _count = 0;
   double _lastMean = 0.0;
   bool _lastWasRaise = false;
-  float _ceiling = 2.0f;  // scales from here up wait for the hold to run out
+  float _ceiling = 1.0f;  // while a hold runs, scales from here up are not tried
   int _holdLeft = 0;      // windows
   int _hold = 0;          // the next hold, in windows
 };

@@ -122,12 +122,12 @@ void GlBlitter::Draw(const GlDrawTarget& target, const GlProgram& program, std::
     for (const Override& o : overrides) {
       if (u.name == o.name) found = &o;
     }
+    // A uniform keeps its value between draws, so one no one sets is zeroed rather than left over.
     if (found) {
       SetUniform(u, found->value);
-    } else if (material && material->HasProperty(u.name)) {
-      SetUniform(u, material->GetVector(u.name));
+    } else if (material) {
+      SetUniform(u, Shader::BlitValue(*material, u.name));
     } else {
-      // A uniform keeps its value between draws, so one no one sets is zeroed rather than left over.
       SetUniform(u, Shader::GetGlobalVector(u.name));
     }
   }
