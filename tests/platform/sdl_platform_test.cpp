@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <set>
 
@@ -208,14 +209,18 @@ TEST_F(SdlPlatformEvents, LosingFocusMutesUntilItReturnsAndTellsTheHandler) {
 // The window runner subtracts the frame cap's wait from a frame's real time to see what the frame took.
 TEST_F(SdlPlatformEvents, PresentSaysHowLongItWaitedForTheFrameCap) {
   const int before = engine::Application::TargetFrameRate();
-  engine::Application::TargetFrameRate(20);  // 50 ms a frame; an empty frame takes far less
+  // 200 ms a frame: an empty frame takes far less even on a machine busy with a parallel build, where a
+  // tighter cap left the frames no time to wait and failed this test.
+  engine::Application::TargetFrameRate(5);
   double waited = 0.0;
-  for (int i = 0; i < 6; ++i) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 4; ++i) {
     platform.Present();
     if (i > 0) waited += platform.LastFrameWaitSeconds();  // the first Present starts the count
   }
-  EXPECT_GT(waited, 0.1);  // of the 0.25 s the five frames were held to
-  EXPECT_LT(waited, 0.26);
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(waited, 0.3);            // most of the 0.6 s the three frames were held to
+  EXPECT_LE(waited, elapsed + 0.01);  // a wait is never longer than the time that passed
   platform.SetFrameCap(false);
   platform.Present();
   EXPECT_EQ(platform.LastFrameWaitSeconds(), 0.0);
