@@ -51,6 +51,11 @@ class InputRecorder {
   // Writes what is pending and closes the list; safe to call twice.
   void Close();
 
+  // A write, flush or close failed (the disk is full): the error has been logged once, naming the file
+  // and the frames it holds, and nothing more is written. Open clears it.
+  bool WriteFailed() const { return !_writeError.empty(); }
+  const std::string& WriteError() const { return _writeError; }
+
   std::int64_t FramesRecorded() const { return _framesWritten + static_cast<std::int64_t>(_frames.size()); }
 
  private:
@@ -64,8 +69,13 @@ class InputRecorder {
   void Flush();
   void WriteEvent(double at, const engine::InputEvent& event);
   void Separator();
+  // Flushes and checks the stream; on an error, Fail. True while everything written is in the file.
+  bool WrittenSoFar(std::int64_t wholeFrames = 0);
+  void Fail(int error, std::int64_t wholeFrames);
 
   std::FILE* _file = nullptr;
+  std::string _path;
+  std::string _writeError;  // empty while every write has succeeded
   const engine::RawInputState* _source = nullptr;
   bool _attached = false;
   double _eventTime = 0.0;  // the end of the last frame
