@@ -19,7 +19,7 @@ struct ScriptAction;
 // frame N+1 is stamped with the real time at the end of frame N, when a script step that pushed it
 // would have run, so replaying it makes the input state see it in the same frame. Events and frame
 // times are kept in buffers reserved up front and written every FRAMES_PER_CHUNK frames; the file
-// is a whole JSON list once Close has run.
+// is a whole JSON list once Close has run, unless a write failed (WriteFailed).
 class InputRecorder {
  public:
   static constexpr std::size_t FRAMES_PER_CHUNK = 60;
