@@ -3,12 +3,12 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-# intercept_tls_get_addr=0: g++ 12's sanitizer runtime takes a thread-local block that happens to start 16 bytes
-# into a page for an old glibc's header and reads a bogus range from the words before it; the GL driver's libraries
-# use such blocks, and the leak checker's thread scan then dies at exit ("Tracer caught signal 11") now and then.
-# Those blocks are heap blocks reachable from each thread's own descriptor, so the leak check loses nothing.
-SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The sanitizer options (ASAN_OPTIONS, UBSAN_OPTIONS) live in one place, the asan test preset of
+# CMakePresets.json, so every sanitizer run goes through `ctest --preset asan`. intercept_tls_get_addr=0 there:
+# g++ 12's runtime takes a thread-local block that happens to start 16 bytes into a page for an old glibc's
+# header and reads a bogus range from the words before it; the GL driver's libraries use such blocks, and the
+# leak checker's thread scan then dies at exit ("Tracer caught signal 11") now and then. Those blocks are heap
+# blocks reachable from each thread's own descriptor, so the leak check loses nothing.
 # Sources that the format and tidy targets look at; build output and git data stay out.
 SOURCE_DIRS := engine gameplay extras game tests bench fuzz
 TIDY_DIRS := engine|gameplay|extras|game
@@ -22,7 +22,9 @@ build: deps
 deps:
 	bash scripts/deps.sh
 
-# A window when there is a display; without one the game exits 4 and the headless demo runs instead.
+# A window when there is a display; without one the game exits 4 and the headless demo runs instead. Any other
+# failure (5: the display has no OpenGL ES 3.0, or a shader does not build) stops here, with the game's reason
+# above the hint.
 play: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target zephra
@@ -30,13 +32,16 @@ play: deps
 	if [ $$code -eq 4 ]; then \
 	  echo "No display here: playing the headless autopilot demo of level 1 instead."; \
 	  ./build/release/zephra --headless --level 1 --autopilot --seconds 240 $(ARGS); \
+	elif [ $$code -eq 5 ]; then \
+	  echo "The display cannot run the game's renderer (the reason is above); no window to play in."; \
+	  exit $$code; \
 	else exit $$code; fi
 
 test: build
 	ctest --preset dev -j $(JOBS)
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
-	$(SANITIZER_ENV) ctest --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
 # Benchmarks in a release build of their own; each prints Google Benchmark's table.
 bench: deps
@@ -76,8 +81,8 @@ fuzz:
 	  build/fuzz/corpus/prefs fuzz/seeds/prefs
 
 # The long runs, under the sanitizers: an hour of game time, 1000 scene reloads, 1000 kills of a saving process.
+# Through the asan test preset for its sanitizer options; the hour of play needs more than its 10-minute timeout.
 soak: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS) --target zephra_tests
-	$(SANITIZER_ENV) ZEPHRA_SOAK=1 ZEPHRA_SOAK_KILLS=1000 ./build/asan/zephra_tests \
-	  --gtest_filter='Endurance.*:PrefsCrashTest.*'
+	ZEPHRA_SOAK=1 ZEPHRA_SOAK_KILLS=1000 ctest --preset asan -R '^(Endurance|PrefsCrashTest)\.' --timeout 3600 -V

@@ -24,7 +24,9 @@ namespace {
 // The preferences file as the run starts from it: a replay starts from the same settings.
 nlohmann::ordered_json PrefsFileObject() {
   const std::string& path = engine::Prefs::Path();
-  if (path.empty()) return nlohmann::ordered_json::object();
+  // Anything but a regular file (a named pipe would block here) is one the store could not read either.
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return nlohmann::ordered_json::object();
   std::ifstream in(path, std::ios::binary);
   if (!in) return nlohmann::ordered_json::object();
   std::ostringstream text;
@@ -101,6 +103,9 @@ int GameSession::StartUp(std::function<double()> traceClock) {
     settings["prefs"] = PrefsFileObject();
     std::string error;
     if (!_recorder.Open(_options.record, settings, error)) {
+      // A file that cannot be made is a wrong path; one that cannot be written to (a full disk) has been
+      // logged by the recorder, and fails as a recording cut short would.
+      if (_recorder.WriteFailed()) return fail(EXIT_RECORDING);
       engine::Log::Error(error);
       return fail(EXIT_USAGE);
     }
@@ -162,6 +167,7 @@ int GameSession::Finish(int code) {
   Engine().SetScene(nullptr);
   _recorder.Close();
   engine::Prefs::Save();
+  if (code == EXIT_OK && _recorder.WriteFailed()) code = EXIT_RECORDING;
   _trace.Exit(code);
   _trace.Detach();
   return code;

@@ -22,6 +22,8 @@ class GameSession {
   static constexpr int EXIT_OK = 0;
   static constexpr int EXIT_USAGE = 2;        // also a trace or script that cannot be used
   static constexpr int EXIT_FIRST_SCENE = 3;  // the first scene cannot be loaded
+  // 4 and 5 are the window's (no display, the renderer cannot start).
+  static constexpr int EXIT_RECORDING = 6;  // the --record file could not be written whole
 
   // The runtime is built here (a render back end in runtimeOptions, or the null one).
   explicit GameSession(const GameOptions& options, engine::RuntimeOptions runtimeOptions = {});
@@ -50,7 +52,8 @@ class GameSession {
   void RunScriptDue(double realTime);
 
   // Unloads the scene first, so what its last disable and destroy hooks write is saved and traced;
-  // saves the prefs; ends the trace with code. Returns code.
+  // saves the prefs; ends the trace with code, or with EXIT_RECORDING when code is EXIT_OK and the
+  // recording could not be written whole. Returns that code.
   int Finish(int code);
 
   engine::Runtime& Runtime() { return *_runtime; }

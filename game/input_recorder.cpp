@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
+#include "engine/core/log.h"
 #include "engine/input/key.h"
 #include "game/raw_input_names.h"
 #include "game/replay_script_actions.h"
@@ -23,6 +25,8 @@ InputRecorder::~InputRecorder() { Close(); }
 bool InputRecorder::Open(const std::string& path, const nlohmann::ordered_json& settings,
                          std::string& error) {
   Close();
+  _writeError.clear();
+  _path = path;
   _file = std::fopen(path.c_str(), "w");
   if (!_file) {
     error = path + ": cannot write the recording: " + std::strerror(errno);
@@ -42,7 +46,10 @@ bool InputRecorder::Open(const std::string& path, const nlohmann::ordered_json& 
   _entries.clear();
   _steps.clear();
   _frames.clear();
-  std::fflush(_file);
+  if (!WrittenSoFar()) {
+    error = _writeError;
+    return false;
+  }
   return true;
 }
 
@@ -100,6 +107,7 @@ void InputRecorder::Separator() {
 
 void InputRecorder::Flush() {
   if (!_file) return;
+  const std::int64_t whole = _framesWritten;
   if (!_frames.empty()) {
     Separator();
     std::fprintf(_file, "{\"at\": %.17g, \"do\": \"frames\", \"from\": %lld, \"dt\": [", _chunkStart,
@@ -120,7 +128,29 @@ void InputRecorder::Flush() {
   }
   _entries.clear();
   _steps.clear();
-  std::fflush(_file);
+  WrittenSoFar(whole);
+}
+
+bool InputRecorder::WrittenSoFar(std::int64_t wholeFrames) {
+  // A failed fprintf sets the stream's error flag; most failures only show once the buffer is flushed.
+  int error = 0;
+  if (std::fflush(_file) != 0) {
+    error = errno;
+  } else if (std::ferror(_file) != 0) {
+    error = errno != 0 ? errno : EIO;
+  }
+  if (error == 0) return true;
+  Fail(error, wholeFrames);
+  return false;
+}
+
+void InputRecorder::Fail(int error, std::int64_t wholeFrames) {
+  // Nothing more is written: a file with a hole in the middle would replay as a different run.
+  std::fclose(_file);
+  _file = nullptr;
+  _writeError = _path + ": cannot write the recording: " + std::strerror(error) +
+                "; the file holds at most " + std::to_string(wholeFrames) + " whole frames of the run";
+  engine::Log::Error(_writeError);
 }
 
 void InputRecorder::WriteEvent(double at, const engine::InputEvent& e) {
@@ -192,9 +222,16 @@ void InputRecorder::Close() {
   Detach();
   if (!_file) return;
   Flush();
+  if (!_file) return;
+  const std::int64_t whole = _framesWritten;
   std::fputs("\n]\n", _file);
-  std::fclose(_file);
-  _file = nullptr;
+  if (!WrittenSoFar(whole)) return;
+  std::FILE* file = std::exchange(_file, nullptr);
+  if (std::fclose(file) != 0) {
+    _writeError = _path + ": cannot write the recording: " + std::strerror(errno) +
+                  " (on closing it); the file may hold less than its " + std::to_string(whole) + " frames";
+    engine::Log::Error(_writeError);
+  }
 }
 
 }  // namespace game

@@ -19,7 +19,7 @@ struct ScriptAction;
 // frame N+1 is stamped with the real time at the end of frame N, when a script step that pushed it
 // would have run, so replaying it makes the input state see it in the same frame. Events and frame
 // times are kept in buffers reserved up front and written every FRAMES_PER_CHUNK frames; the file
-// is a whole JSON list once Close has run.
+// is a whole JSON list once Close has run, unless a write failed (WriteFailed).
 class InputRecorder {
  public:
   static constexpr std::size_t FRAMES_PER_CHUNK = 60;
@@ -51,6 +51,11 @@ class InputRecorder {
   // Writes what is pending and closes the list; safe to call twice.
   void Close();
 
+  // A write, flush or close failed (the disk is full): the error has been logged once, naming the file
+  // and the frames it holds, and nothing more is written. Open clears it.
+  bool WriteFailed() const { return !_writeError.empty(); }
+  const std::string& WriteError() const { return _writeError; }
+
   std::int64_t FramesRecorded() const { return _framesWritten + static_cast<std::int64_t>(_frames.size()); }
 
  private:
@@ -64,8 +69,13 @@ class InputRecorder {
   void Flush();
   void WriteEvent(double at, const engine::InputEvent& event);
   void Separator();
+  // Flushes and checks the stream; on an error, Fail. True while everything written is in the file.
+  bool WrittenSoFar(std::int64_t wholeFrames = 0);
+  void Fail(int error, std::int64_t wholeFrames);
 
   std::FILE* _file = nullptr;
+  std::string _path;
+  std::string _writeError;  // empty while every write has succeeded
   const engine::RawInputState* _source = nullptr;
   bool _attached = false;
   double _eventTime = 0.0;  // the end of the last frame

@@ -74,6 +74,10 @@ int WindowRunner::Run() {
   engine::SdlPlatform platform;
   std::string error;
   if (!platform.Open(window, error)) {
+    if (platform.GlFailed()) {
+      std::fprintf(stderr, "zephra: the renderer cannot start: %s\n", error.c_str());
+      return EXIT_RENDERER;
+    }
     std::fprintf(stderr, "zephra: %s; run with --headless to play without a window\n", error.c_str());
     return EXIT_NO_DISPLAY;
   }

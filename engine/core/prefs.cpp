@@ -41,6 +41,8 @@ struct ListenerEntry {
 struct PrefsState {
   ValueMap values;
   std::string path;  // empty: memory-only
+  // The file exists but could not be read: it is never replaced in this run, so saves stay in memory.
+  bool leftAlone = false;
   // A deque so adding a listener mid-dispatch never moves the one that is running.
   std::deque<ListenerEntry> listeners;
   int nextListenerId = 1;
@@ -197,25 +199,69 @@ constexpr long MAX_FILE_BYTES = 1L << 20;
 
 enum class ReadResult { Ok, Missing, Failed, TooLarge };
 
-ReadResult ReadFile(const std::string& path, std::string& out, int& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = errno;
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
+// Non-blocking, so a named pipe at the path cannot hang start-up; only a regular file is read. reason
+// says why a Failed file could not be read.
+ReadResult ReadFile(const std::string& path, std::string& out, std::string& reason) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
     // ENOTDIR: a parent is a file, so this file cannot exist either; Save will say so.
-    return (error == ENOENT || error == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
+    if (error == ENOENT || error == ENOTDIR) return ReadResult::Missing;
+    reason = ErrnoText(error);
+    return ReadResult::Failed;
   }
   struct stat info {};
-  if (::fstat(fileno(file), &info) == 0 && info.st_size > MAX_FILE_BYTES) {
-    std::fclose(file);
-    return ReadResult::TooLarge;
+  ReadResult result = ReadResult::Ok;
+  if (::fstat(fd, &info) != 0) {
+    reason = ErrnoText(errno);
+    result = ReadResult::Failed;
+  } else if (!S_ISREG(info.st_mode)) {
+    reason = KindOf(info.st_mode);
+    result = ReadResult::Failed;
+  } else if (info.st_size > MAX_FILE_BYTES) {
+    result = ReadResult::TooLarge;
   }
   char buffer[8192];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  error = errno;
-  std::fclose(file);
-  return failed ? ReadResult::Failed : ReadResult::Ok;
+  while (result == ReadResult::Ok) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      reason = ErrnoText(errno);
+      result = ReadResult::Failed;
+    } else if (out.size() + static_cast<std::size_t>(got) > static_cast<std::size_t>(MAX_FILE_BYTES)) {
+      result = ReadResult::TooLarge;  // grew while being read
+    } else {
+      out.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+// Where a save has to go for the file at path to change: the end of its chain of symbolic links, which
+// need not exist yet. Replacing the link itself would cut it from the file it points to.
+std::string SaveTarget(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path current(path);
+  // The kernel's own limit on links followed in one lookup; a longer chain or a loop ends here.
+  constexpr int MAX_LINKS = 40;
+  for (int hop = 0; hop < MAX_LINKS; ++hop) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(current, ec)) || ec) break;
+    const fs::path target = fs::read_symlink(current, ec);
+    if (ec) break;
+    current = target.is_absolute() ? target : current.parent_path() / target;
+  }
+  return current.string();
 }
 
 // A number too big even for a double stops the parser outright, which would cost the whole file. Such a
@@ -249,7 +295,9 @@ void TameOverflowingNumbers(std::string& text) {
   }
 }
 
-void SetAside(const std::string& path, const std::string& reason) {
+// Through a link the file it points to is moved, so the link leads to the next save.
+void SetAside(const std::string& linkOrFile, const std::string& reason) {
+  const std::string path = SaveTarget(linkOrFile);
   const std::string aside = path + ".corrupt";
   if (std::rename(path.c_str(), aside.c_str()) == 0) {
     Log::Warning("Prefs: '" + path + "' is corrupt (" + reason + "); moved it to '" + aside +
@@ -342,16 +390,25 @@ void Prefs::Open(const std::string& path) {
   }
   ForgetValues(s);
   s.path = path;
-  RemoveStaleTemporaries(path);
+  s.leftAlone = false;
+  RemoveStaleTemporaries(SaveTarget(path));
 
   std::string text;
-  int error = 0;
-  switch (ReadFile(path, text, error)) {
+  std::string reason;
+  switch (ReadFile(path, text, reason)) {
     case ReadResult::Missing:
       return;
-    case ReadResult::Failed:
-      Log::Warning("Prefs: cannot read '" + path + "': " + ErrnoText(error) + "; starting empty");
+    case ReadResult::Failed: {
+      // Saving the defaults over it would lose every setting it holds, with no copy kept.
+      s.leftAlone = true;
+      const std::string target = SaveTarget(path);
+      const std::string where =
+          target == path ? "'" + path + "'" : "'" + path + "' (a link to '" + target + "')";
+      Log::Warning(
+          "Prefs: cannot read " + where + ": " + reason +
+          "; leaving it untouched: this run plays with default settings and keeps changes in memory only");
       return;
+    }
     case ReadResult::TooLarge:
       SetAside(path, "larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MiB");
       return;
@@ -445,8 +502,8 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Save() {
   PrefsState& s = State();
-  if (s.path.empty()) return true;
-  const std::string& path = s.path;
+  if (s.path.empty() || s.leftAlone) return true;  // Open has said why the file is left alone
+  const std::string path = SaveTarget(s.path);
 
   Json document = Json::object();
   for (const auto& [key, value] : s.values) {
@@ -531,6 +588,7 @@ void Prefs::UseMemoryOnly() {
   PrefsState& s = State();
   ForgetValues(s);
   s.path.clear();
+  s.leftAlone = false;
 }
 
 }  // namespace engine

@@ -23,17 +23,22 @@ using PrefValue = std::variant<std::monostate, int, float, std::string>;
 // float has no JSON form: Save leaves it out with a warning. Strings that are not valid UTF-8
 // are written with U+FFFD in place of the bad bytes.
 //
-// Loading (Open): a missing file is an empty store, silently. A file that is not a JSON object
-// (unparseable, torn, an array, garbage) is renamed to "<path>.corrupt" with a warning and the
-// store starts empty; so is a file over 1 MiB, unread. Inside a good object, an entry of an unsupported kind (array, object,
-// boolean, null, an integer outside int, a number outside float, even one past double) is
-// dropped with a warning naming it; the other entries load. Temporary files left by saves of
-// processes that died mid-save are removed.
+// Loading (Open): a missing file is an empty store, silently. A file that exists but cannot be read
+// (no permission, a read error, a folder, a named pipe or anything else but a regular file) is left
+// alone for the whole run: the store starts empty, Save keeps the values in memory and writes
+// nothing, and one warning says where the file is and why. A file that is not a JSON object
+// (unparseable, torn, an array, garbage) is renamed to "<path>.corrupt" with a warning and the store
+// starts empty; so is a file over 1 MiB, unread. Inside a good object, an entry of an unsupported
+// kind (array, object, boolean, null, an integer outside int, a number outside float, even one past
+// double) is dropped with a warning naming it; the other entries load. Temporary files left by saves
+// of processes that died mid-save are removed.
 //
-// Saving: writes "<file>.tmp-<pid>" beside the file, fsyncs it, renames it over the file and
-// fsyncs the folder, creating the folder first if needed; the old file is whole until the
-// rename. On failure the error is logged (path and reason), the temporary file is removed, the
-// old file is untouched, the values stay in memory and Save returns false.
+// Saving: through a symbolic link (or a chain of them) the file saved is the one at its end, even
+// one that does not exist yet, and the link stays. Writes "<file>.tmp-<pid>" beside that file,
+// fsyncs it, renames it over the file and fsyncs the folder, creating the folder first if needed;
+// the old file is whole until the rename. On failure the error is logged (path and reason), the
+// temporary file is removed, the old file is untouched, the values stay in memory and Save returns
+// false.
 //
 // Until Open is called the store is memory-only, so code that never opens a file (tests) never
 // writes into the user's home. Not thread-safe: called from the game thread.

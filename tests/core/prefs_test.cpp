@@ -217,10 +217,11 @@ TEST_F(PrefsTest, FailedSaveLeavesOldFileAndNoTempFile) {
   EXPECT_TRUE(fs::exists(blocker / "inside"));  // not ours to remove
   fs::remove_all(blocker);
 
-  // The rename fails (the target is a non-empty folder): the written temporary file goes.
+  // The rename fails (the target became a non-empty folder after the open; one there at the open is
+  // left alone unread): the written temporary file goes.
   const fs::path folderTarget = _dir / "taken" / "prefs.json";
-  fs::create_directories(folderTarget / "inside");
   Prefs::Open(folderTarget.string());
+  fs::create_directories(folderTarget / "inside");
   Prefs::SetInt("LevelReach", 2);
   LogCapture log;
   EXPECT_FALSE(Prefs::Save());

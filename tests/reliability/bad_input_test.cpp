@@ -1,11 +1,16 @@
 // Malformed scene files and prefs files: each is refused (or trimmed) with a message that says what is
-// wrong, and nothing crashes, hangs or eats the memory.
+// wrong, and nothing crashes, hangs or eats the memory. A prefs file that cannot be read is never
+// overwritten, and one behind a symbolic link is saved through it.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -41,6 +46,11 @@ std::string Nested(const std::string& open, const std::string& close, int depth,
 // One object with one Sample component whose fields are `fields` (JSON members, without braces).
 std::string WithSample(const std::string& fields) {
   return R"({"name": "S", "objects": [{"name": "A", "components": [{"type": "Sample", )" + fields + "}]}]}";
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string ShippedLevel() {
@@ -267,6 +277,158 @@ TEST_F(BadFileInput, LargestFloatSurvivesASaveAndTheLoader) {
   auto scene = SceneLoader::LoadText(WithSample(R"("speed": 3.4028235e38)"), "max.json", error);
   ASSERT_NE(scene, nullptr) << error;
   EXPECT_EQ(scene->Objects()[0]->GetComponent<testing_support::Sample>()->speed, LARGEST);
+}
+
+// Everything in the folder but `keep`: what a save left behind.
+std::vector<std::string> OtherEntries(const fs::path& folder, const std::string& keep) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name != keep) names.push_back(name);
+  }
+  return names;
+}
+
+// The checks of a prefs file the store cannot read, as the game would meet it: the store starts empty,
+// says once where the file is and why, keeps what is written in memory, and never replaces the file.
+// Returns 0 or the number of the check that failed, so a child process can report it as its exit code.
+int CheckLeftAlone(const std::string& path, const std::string& reason,
+                   const std::function<bool()>& untouched) {
+  LogCapture log;
+  Prefs::Open(path);
+  if (!log.ContainsPart(LogLevel::Warning, "cannot read '" + path + "': " + reason)) return 1;
+  if (!log.ContainsPart(LogLevel::Warning, "leaving it untouched")) return 2;
+  if (Prefs::HasKey("keep")) return 3;
+  Prefs::SetInt("keep", 9);
+  if (!Prefs::Save() || !Prefs::Save()) return 4;
+  if (Prefs::GetInt("keep") != 9) return 5;
+  if (log.Lines().size() != 1) return 6;  // said once, at the open; the saves are silent
+  if (!untouched()) return 7;
+  if (OtherEntries(fs::path(path).parent_path(), fs::path(path).filename().string()).size() != 0) return 8;
+  Prefs::UseMemoryOnly();
+  return 0;
+}
+
+TEST_F(BadFileInput, PrefsPathThatCannotBeReadIsNeverReplaced) {
+  engine::Log::EchoToStderr(false);
+  const fs::path path = dir / "prefs.json";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+    std::function<bool()> untouched;
+  };
+  const std::vector<Case> cases = {
+      {"a folder",
+       [&] {
+         fs::create_directory(path);
+         std::ofstream(path / "inside") << "x";
+       },
+       "a folder", [&] { return fs::is_directory(path) && fs::exists(path / "inside"); }},
+      // Opening it for reading used to wait for a writer for ever.
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, "a named pipe",
+       [&] { return fs::is_fifo(path); }},
+      {"a loop of links", [&] { fs::create_symlink(path, path); }, "Too many levels of symbolic links",
+       [&] { return fs::is_symlink(path) && fs::read_symlink(path) == path; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    EXPECT_EQ(CheckLeftAlone(path.string(), c.reason, c.untouched), 0) << "failed check (see CheckLeftAlone)";
+    fs::remove_all(path);
+  }
+  engine::Log::EchoToStderr(true);
+}
+
+// A file without read permission used to read as "starting empty" and have the defaults saved over it.
+// Root reads it anyway, so as root the check runs in a child that has become an ordinary user.
+TEST_F(BadFileInput, PrefsFileWithoutReadPermissionKeepsEverySetting) {
+  engine::Log::EchoToStderr(false);
+  const fs::path path = dir / "prefs.json";
+  const std::string settings = R"({"FlightControls_RollEnabled": 0, "LevelReach": 3})";
+  std::ofstream(path) << settings;
+  fs::permissions(path, fs::perms::none);
+  fs::permissions(dir, fs::perms::all);  // the ordinary user may still write beside it
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  // The same file, never rewritten (its text is compared once it may be read again).
+  const auto check = [&] {
+    return CheckLeftAlone(path.string(), "Permission denied", [&] {
+      struct stat now {};
+      return ::stat(path.c_str(), &now) == 0 && now.st_ino == before.st_ino &&
+             now.st_size == before.st_size && now.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+             now.st_mtim.tv_sec == before.st_mtim.tv_sec;
+    });
+  };
+  if (geteuid() != 0) {
+    if (::access(path.c_str(), R_OK) == 0) GTEST_SKIP() << "this user reads files without permission";
+    EXPECT_EQ(check(), 0) << "failed check (see CheckLeftAlone)";
+  } else {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      constexpr uid_t NOBODY = 65534;
+      if (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) _exit(100);
+      _exit(check());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died: status " << status;
+    if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "cannot become an ordinary user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed check " << WEXITSTATUS(status) << " (see CheckLeftAlone)";
+  }
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Slurp(path), settings);
+  engine::Log::EchoToStderr(true);
+}
+
+// Saving used to rename a new file over the link, which then no longer led to the player's file.
+TEST_F(BadFileInput, SymlinkedPrefsFileIsSavedThroughTheLink) {
+  engine::Log::EchoToStderr(false);
+  const fs::path real = dir / "real";
+  fs::create_directory(real);
+  const fs::path target = real / "prefs.json";
+  const fs::path link = dir / "prefs.json";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string before;  // the target's text; empty: no target yet
+  };
+  const std::vector<Case> cases = {
+      {"relative link", [&] { fs::create_symlink("real/prefs.json", link); }, R"({"keep": 7})"},
+      {"absolute link", [&] { fs::create_symlink(target, link); }, R"({"keep": 7})"},
+      {"chain of two links",
+       [&] {
+         fs::create_symlink("prefs.json", real / "middle.json");
+         fs::create_symlink(real / "middle.json", link);
+       },
+       R"({"keep": 7})"},
+      {"link to a file not made yet", [&] { fs::create_symlink("real/prefs.json", link); }, ""},
+      // The corrupt file is set aside beside itself; the link goes on to the next save.
+      {"link to a corrupt file", [&] { fs::create_symlink("real/prefs.json", link); }, "{torn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.before.empty()) std::ofstream(target) << c.before;
+    c.make();
+    const fs::path linkTarget = fs::read_symlink(link);
+    Prefs::Open(link.string());
+    EXPECT_EQ(Prefs::GetInt("keep", -1), c.before == R"({"keep": 7})" ? 7 : -1);
+    Prefs::SetInt("added", 1);
+    EXPECT_TRUE(Prefs::Save());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), linkTarget);
+    EXPECT_NE(Slurp(target).find("\"added\": 1"), std::string::npos) << Slurp(target);
+    EXPECT_EQ(fs::exists(real / "prefs.json.corrupt"), c.before == "{torn");
+    Prefs::Open(link.string());
+    EXPECT_EQ(Prefs::GetInt("added"), 1);
+    Prefs::UseMemoryOnly();
+    EXPECT_EQ(OtherEntries(dir, "real"), std::vector<std::string>{"prefs.json"});  // no temporary beside it
+    fs::remove_all(real);
+    fs::remove(link);
+    fs::create_directory(real);
+  }
+  engine::Log::EchoToStderr(true);
 }
 
 }  // namespace

@@ -342,6 +342,35 @@ TEST_F(Endurance, EveryLevelSurvivesAnHourOfRandomPlay) {
   EXPECT_LT(heapGrowthMiB, 4.0) << "the heap keeps growing";
 }
 
+// The bot flies level 1 for 10 s of game time (menus built, play pressed, camera swung, take-off: the
+// heap settles), then 10 s more while the heap in use is watched. A leak of one small block a frame
+// (16 bytes: 9.4 KiB over those 600 frames under AddressSanitizer, which counts the bytes asked for, and
+// 18.8 KiB with the C library's 32-byte blocks) breaks the bound; a steady flight stays within a few
+// hundred bytes.
+TEST_F(Endurance, HeapStaysFlatInAShortFlight) {
+  constexpr int WARM_UP_FRAMES = 600;
+  constexpr int WATCHED_FRAMES = 600;
+  constexpr double MAX_GROWTH_KIB = 4.0;
+  Load(1);
+  session->GetAutopilot().Enable(true);
+  const auto fly = [this](int count) {
+    for (int i = 0; i < count; ++i) {
+      session->Engine().Frame(DT);
+      ++frames;
+      session->AfterFrame(static_cast<double>(frames) * DT);
+    }
+  };
+  fly(WARM_UP_FRAMES);
+  const double before = HeapMiB();
+  fly(WATCHED_FRAMES);
+  const double growthKiB = (HeapMiB() - before) * 1024.0;
+  std::printf("[ heap ] %d frames of flight after %d to warm up: heap in use %.1f MiB, %+.2f KiB\n",
+              WATCHED_FRAMES, WARM_UP_FRAMES, before, growthKiB);
+  EXPECT_LT(growthKiB, MAX_GROWTH_KIB) << "the heap grows while the level just runs";
+  const std::string bad = NonFiniteTransform(*session->Engine().ActiveScene());
+  EXPECT_TRUE(bad.empty()) << bad << " is not finite";
+}
+
 TEST_F(Endurance, ReloadsLeaveNoHandlerBehind) { ReloadScenes(100); }
 
 TEST_F(Endurance, AThousandReloadsLeaveNoHandlerBehind) {

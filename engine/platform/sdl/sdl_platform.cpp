@@ -103,6 +103,7 @@ struct SdlPlatform::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool sdlStarted = false;
+  bool glFailed = false;  // the last Open found a display but no GL ES 3.0
   InputSystem* input = nullptr;
   std::function<void(int, int)> sizeHandler;
   std::function<void()> focusLostHandler;
@@ -428,6 +429,7 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& error) {
   m.screenshotPending = false;
   m.fingerUsed.reset();
   m.swallowed.reset();
+  m.glFailed = false;
   // Touches arrive as fingers only; the mouse-as-finger mode is the input system's, on request.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -470,6 +472,7 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& error) {
   m.context = SDL_GL_CreateContext(m.window);
   if (!m.context || SDL_GL_MakeCurrent(m.window, m.context) != 0) {
     error = std::string("no OpenGL ES 3.0 context (") + SDL_GetError() + ")";
+    m.glFailed = true;
     Close();
     return false;
   }
@@ -477,6 +480,7 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& error) {
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   if (major < 3) {
     error = "the display offers OpenGL ES " + std::to_string(major) + ", 3.0 is needed";
+    m.glFailed = true;
     Close();
     return false;
   }
@@ -507,6 +511,8 @@ void SdlPlatform::Close() {
 }
 
 bool SdlPlatform::IsOpen() const { return _impl->window != nullptr; }
+
+bool SdlPlatform::GlFailed() const { return _impl->glFailed; }
 
 void SdlPlatform::AttachInput(InputSystem* input) {
   _impl->input = input;

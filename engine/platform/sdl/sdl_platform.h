@@ -46,6 +46,8 @@ class SdlPlatform {
   // Starts SDL, opens the window and makes its GL ES 3.0 context current. False with a one-line
   // reason (and the window not open) when there is no display or no GL.
   bool Open(const SdlPlatformOptions& options, std::string& error);
+  // After a failed Open: the window opened but no GL ES 3.0 context started on it (false: no display).
+  bool GlFailed() const;
   // Closes the window and SDL; safe to call twice. Whatever holds GL objects must be gone first.
   void Close();
   bool IsOpen() const;
