@@ -23,6 +23,8 @@ struct GameOptions {
   std::string trace;
   std::string record;  // write the run's raw input, steps and frame times as a replayable script
   std::string replay;  // run a recording headless with its own settings and frame times
+  // A replay's recorded preferences object as JSON text: the store starts from it, in memory only.
+  std::string replayPrefs;
   bool help = false;
   bool version = false;
   // Window runs.

@@ -3,10 +3,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
@@ -17,21 +16,43 @@
 #include "game/content_paths.h"
 #include "game/game_registry.h"
 #include "game/game_state_probe.h"
+#include "game/replay_prefs.h"
 
 namespace game {
 
 namespace {
-// The preferences file as the run starts from it: a replay starts from the same settings.
-nlohmann::ordered_json PrefsFileObject() {
+// At most the prefs file's own cap; duplicate keys as the store reads them (the later one wins).
+const engine::JsonLimits& PrefsCopyLimits() {
+  static const engine::JsonLimits limits = [] {
+    engine::JsonLimits l;
+    l.maxBytes = std::size_t{1} << 20;
+    l.duplicateKeysReplace = true;
+    l.noun = "a prefs file";
+    return l;
+  }();
+  return limits;
+}
+
+// The preferences as the run starts from them, so a replay starts from the same settings: the file's
+// object, or a replay's own recorded one. Anything unreadable records as no settings.
+nlohmann::ordered_json PrefsObject(const GameOptions& options) {
+  nlohmann::ordered_json doc;
+  std::string error;
+  if (!options.replayPrefs.empty()) {
+    if (!engine::JsonReader::Parse(options.replayPrefs, "recorded prefs", PrefsCopyLimits(), doc, error)) {
+      engine::Log::Warning(error);
+    }
+    return doc.is_object() ? doc : nlohmann::ordered_json::object();
+  }
   const std::string& path = engine::Prefs::Path();
-  // Anything but a regular file (a named pipe would block here) is one the store could not read either.
   std::error_code ec;
+  // Only a regular file: a pipe at the path would block the start.
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return nlohmann::ordered_json::object();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nlohmann::ordered_json::object();
-  std::ostringstream text;
-  text << in.rdbuf();
-  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+  std::string text;
+  if (!engine::JsonReader::ReadFile(path, PrefsCopyLimits(), text, error) ||
+      !engine::JsonReader::Parse(text, path, PrefsCopyLimits(), doc, error)) {
+    return nlohmann::ordered_json::object();  // the store has said what is wrong with the file
+  }
   return doc.is_object() ? doc : nlohmann::ordered_json::object();
 }
 
@@ -58,6 +79,10 @@ GameSession::~GameSession() {
 }
 
 void GameSession::OpenPrefs(const GameOptions& options) {
+  if (!options.replayPrefs.empty()) {
+    ReplayPrefs::UseInMemory(PrefsObject(options));
+    return;
+  }
   const std::string path = options.prefs.empty() ? engine::Prefs::DefaultPath() : options.prefs;
   if (engine::Prefs::Path() != path || path.empty()) engine::Prefs::Open(path);
 }
@@ -100,7 +125,7 @@ int GameSession::StartUp(std::function<double()> traceClock) {
     settings["dt"] = _fixedDt ? nlohmann::ordered_json(*_fixedDt) : nlohmann::ordered_json(nullptr);
     settings["touchMouse"] = _runtime->Input().MouseAsTouch();
     settings["autopilot"] = _options.autopilot;
-    settings["prefs"] = PrefsFileObject();
+    settings["prefs"] = PrefsObject(_options);
     std::string error;
     if (!_recorder.Open(_options.record, settings, error)) {
       // A file that cannot be made is a wrong path; one that cannot be written to (a full disk) has been

@@ -1,8 +1,6 @@
 // The fixed-step frame loop of a headless run.
 #include "game/headless_runner.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -21,7 +20,25 @@
 namespace game {
 namespace {
 constexpr double TIME_EPSILON = 1e-9;  // frames × dt may land a hair below the limit it should reach
+
+// JSON whose root is an object with a "name" string and only the keys a scene file has. Whether the
+// scene then builds is the loader's to say, with its usual errors.
+bool LooksLikeSceneFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  engine::JsonLimits limits;
+  limits.comments = true;
+  nlohmann::json doc;
+  std::string ignored;
+  if (!engine::JsonReader::Load(path, limits, doc, ignored) || !doc.is_object()) return false;
+  const auto name = doc.find("name");
+  if (name == doc.end() || !name->is_string()) return false;
+  for (const auto& [key, value] : doc.items()) {
+    if (key != "name" && key != "templates" && key != "objects") return false;
+  }
+  return true;
 }
+}  // namespace
 
 HeadlessRunner::HeadlessRunner(GameOptions options) : _options(std::move(options)) {}
 
@@ -46,6 +63,12 @@ bool HeadlessRunner::PrepareReplay(std::string& error) {
   _options.seed = settings.at("seed").get<std::uint64_t>();
   if (settings.contains("scene")) {
     _options.scene = settings.at("scene").get<std::string>();
+    if (!LooksLikeSceneFile(_options.scene)) {
+      // A recording from elsewhere may name any file: its content never reaches the error or the log.
+      error =
+          _options.replay + ": the recorded \"scene\" " + _options.scene + " is not a readable scene file";
+      return false;
+    }
   } else {
     _options.level = settings.value("level", 0);
   }
@@ -59,22 +82,8 @@ bool HeadlessRunner::PrepareReplay(std::string& error) {
     _replayFixedDt = dt->get<double>();
     _options.dt = *_replayFixedDt;
   }
-  // The recorded preferences in a file of their own: the run may save, and the player's file stays.
-  std::string pattern = (std::filesystem::temp_directory_path() / "zephra-replay-prefs-XXXXXX").string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) {
-    error = "cannot create a temporary preferences file for the replay";
-    return false;
-  }
-  const std::string prefs = settings.value("prefs", nlohmann::json::object()).dump();
-  const bool written = write(fd, prefs.data(), prefs.size()) == static_cast<ssize_t>(prefs.size());
-  close(fd);
-  _tempPrefs = pattern;
-  if (!written) {
-    error = "cannot write the temporary preferences file for the replay";
-    return false;
-  }
-  _options.prefs = _tempPrefs;
+  // The recorded preferences stay in memory: the run may save, and the player's file stays.
+  _options.replayPrefs = settings.value("prefs", nlohmann::json::object()).dump();
   _replaying = true;
   return true;
 }
@@ -89,7 +98,6 @@ int HeadlessRunner::Run() {
     std::string error;
     const bool ready = PrepareReplay(error);
     if (!ready) {
-      if (!_tempPrefs.empty()) std::remove(_tempPrefs.c_str());
       std::fprintf(stderr, "zephra: %s\n", error.c_str());
       return EXIT_USAGE;
     }
@@ -119,7 +127,6 @@ int HeadlessRunner::Run() {
       code = session.Finish(EXIT_OK);
     }
   }
-  if (!_tempPrefs.empty()) std::remove(_tempPrefs.c_str());
   return code;
 }
 

@@ -48,7 +48,6 @@ class HeadlessRunner {
   std::vector<double> _frameTimes;
   std::optional<double> _replayFixedDt;
   double _summedTime = 0.0;
-  std::string _tempPrefs;
 };
 
 }  // namespace game

@@ -1,7 +1,9 @@
 // The checks of the `recording` and `frames` steps.
 #include "game/replay_script_actions.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace game {
@@ -15,7 +17,8 @@ bool CheckRecording(const Json& step, std::string& error) {
         "this build reads recordings of version " + std::to_string(ReplayScriptActions::RECORDING_VERSION);
     return false;
   }
-  if (step.at("seed").get<long long>() < 0) {
+  // Seeds are unsigned 64-bit: one past the signed range is still a seed.
+  if (!step.at("seed").is_number_unsigned()) {
     error = "\"seed\" is 0 or more";
     return false;
   }
@@ -23,8 +26,11 @@ bool CheckRecording(const Json& step, std::string& error) {
     error = "a recording starts in a \"level\" or a \"scene\" file, not both";
     return false;
   }
-  if (step.contains("level") && step.at("level").get<long long>() < 0) {
-    error = "\"level\" is a scene-list index, 0 or more";
+  // Read as an int: 4294967297 would otherwise wrap to level 1.
+  if (step.contains("level") &&
+      (!step.at("level").is_number_unsigned() ||
+       step.at("level").get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX))) {
+    error = "\"level\" is a scene-list index, 0 to " + std::to_string(INT_MAX);
     return false;
   }
   if (const auto it = step.find("screen"); it != step.end()) {

@@ -2,11 +2,9 @@
 #include "game/scenario_script.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
-#include "engine/core/scene_loader.h"
 #include "engine/core/time.h"
 #include "game/input_recorder.h"
 #include "game/script_actions.h"
@@ -29,42 +27,33 @@ std::string CompleteCutRecording(std::string_view text) {
   closed += "\n]\n";
   return closed;
 }
-// The parser's message for text it refused, placed by line and column.
-std::string ParseError(std::string_view text, const std::string& name) {
-  try {
-    const nlohmann::json ignored = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
-    (void)ignored;
-  } catch (const nlohmann::json::parse_error& e) {
-    std::string reason = e.what();
-    // The parser's own position prefix goes; the position comes from LineColumn.
-    if (std::size_t at = reason.find("syntax error"); at != std::string::npos) reason = reason.substr(at);
-    return name + ": " + engine::SceneLoader::LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + reason;
-  }
-  return name + ": not JSON";
+// Recordings are the longest scripts: an hour of play writes about 10 MiB.
+const engine::JsonLimits& ScriptLimits() {
+  static const engine::JsonLimits limits = [] {
+    engine::JsonLimits l;
+    l.maxBytes = std::size_t{64} << 20;
+    l.comments = true;
+    l.noun = "a script";
+    return l;
+  }();
+  return limits;
 }
 }  // namespace
 
 bool ScenarioScript::LoadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the script";
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return LoadText(text.str(), path, error);
+  std::string text;
+  return engine::JsonReader::ReadFile(path, ScriptLimits(), text, error) && LoadText(text, path, error);
 }
 
 bool ScenarioScript::LoadText(std::string_view text, const std::string& name, std::string& error) {
-  nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, true);
+  nlohmann::json doc;
   bool cutShort = false;
-  if (doc.is_discarded()) {
+  if (!engine::JsonReader::Parse(text, name, ScriptLimits(), doc, error)) {
     const std::string closed = CompleteCutRecording(text);
-    if (!closed.empty()) doc = nlohmann::json::parse(closed, nullptr, false, true);
-    if (doc.is_discarded()) {
-      error = ParseError(text, name);
+    std::string ignored;
+    if (closed.empty() || !engine::JsonReader::Parse(closed, name, ScriptLimits(), doc, ignored))
       return false;
-    }
+    error.clear();
     cutShort = true;
   }
   if (!doc.is_array()) {

@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -16,6 +15,18 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
+
+// A few identifiers and numbers: anything near this size is not a settings file.
+const JsonLimits& SettingsLimits() {
+  static const JsonLimits limits = [] {
+    JsonLimits l;
+    l.maxBytes = std::size_t{1} << 20;
+    l.comments = true;
+    l.noun = "the ads settings file";
+    return l;
+  }();
+  return limits;
+}
 
 void ReadString(const Json& j, const char* key, std::string& out, const std::string& origin) {
   auto it = j.find(key);
@@ -34,13 +45,14 @@ void ReadNumber(const Json& j, const char* key, float& out, float lo, float hi, 
     Log::Error("AdsSettings " + origin + ": /" + key + ": expected a number");
     return;
   }
-  const float value = it->get<float>();
+  // Compared as the double it is: narrowing a number past the float range first is undefined.
+  const double value = it->get<double>();
   if (value >= lo && value <= hi) {
-    out = value;
+    out = static_cast<float>(value);
     return;
   }
   out = value < lo ? lo : hi;  // NaN cannot come from JSON, so one of the two holds
-  Log::Warning("AdsSettings " + origin + ": /" + key + ": " + std::to_string(value) + " is outside " +
+  Log::Warning("AdsSettings " + origin + ": /" + key + ": " + it->dump() + " is outside " +
                std::to_string(lo) + ".." + std::to_string(hi) + "; using " + std::to_string(out));
 }
 
@@ -53,20 +65,24 @@ std::string AdsSettings::ResolvePath(const std::string& defaultPath) {
 
 AdsSettings AdsSettings::Load(const std::string& defaultPath) {
   const std::string path = ResolvePath(defaultPath);
-  std::ifstream in(path);
-  if (!in) {
-    Log::Error("AdsSettings: cannot open " + path + "; ads stay unloaded");
+  std::string text;
+  std::string error;
+  if (!JsonReader::ReadFile(path, SettingsLimits(), text, error)) {
+    Log::Error("AdsSettings: " + error + "; ads stay unloaded");
     return AdsSettings{};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path);
+  return Parse(text, path);
 }
 
 AdsSettings AdsSettings::Parse(const std::string& text, const std::string& origin) {
   AdsSettings s;
-  const Json j = Json::parse(text, nullptr, false, true);
-  if (j.is_discarded() || !j.is_object()) {
+  Json j;
+  std::string error;
+  if (!JsonReader::Parse(text, origin, SettingsLimits(), j, error)) {
+    Log::Error("AdsSettings " + error);
+    j = nullptr;
+  }
+  if (!j.is_object()) {
     Log::Error("AdsSettings " + origin + ": not a JSON object; ads stay unloaded");
     return s;
   }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine_system.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -146,18 +147,13 @@ void Engine::Frame(double realDt) {
 }
 
 bool Engine::LoadSceneList(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot open the scene list";
-    return false;
-  }
+  // A list of a few dozen names; anything near the cap is not one.
+  JsonLimits limits;
+  limits.maxBytes = std::size_t{1} << 20;
+  limits.comments = true;
+  limits.noun = "a scene list";
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in, nullptr, true, true);
-  } catch (const nlohmann::json::parse_error& e) {
-    error = path + ": " + e.what();
-    return false;
-  }
+  if (!JsonReader::Load(path, limits, j, error)) return false;
   auto scenes = j.find("scenes");
   if (!j.is_object() || scenes == j.end() || !scenes->is_array()) {
     error = path + ": /scenes: expected an array of {\"name\", \"file\"}";

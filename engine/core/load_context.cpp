@@ -80,6 +80,7 @@ Template* LoadContext::ResolveTemplate(std::string_view ref, std::string& error)
   }
   Template* t = _scene.FindTemplate(ref.substr(1));
   if (!t) error = "no template named \"" + std::string(ref.substr(1)) + "\"";
+  if (t && _templateReferences) _templateReferences->push_back(t);
   return t;
 }
 

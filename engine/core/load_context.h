@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -30,6 +31,8 @@ class LoadContext {
                               std::string_view wantedType, std::string& error) const;
   // "@Name": a template of this scene.
   Template* ResolveTemplate(std::string_view ref, std::string& error) const;
+  // Every template ResolveTemplate finds from now on is appended here (null: none are kept).
+  void KeepTemplateReferences(std::vector<const Template*>* out) { _templateReferences = out; }
   // "kind:name": an asset from a content library registered for that kind ("clip", "mesh", ...).
   Object* ResolveAsset(std::string_view ref, std::string& error) const;
 
@@ -41,6 +44,7 @@ class LoadContext {
   Scene& _scene;
   std::string _file;
   SceneObject* _relativeRoot = nullptr;
+  std::vector<const Template*>* _templateReferences = nullptr;
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
 
@@ -418,8 +419,13 @@ void Prefs::Open(const std::string& path) {
   TameOverflowingNumbers(text);
 
   LoadHandler handler;
-  if (!Json::sax_parse(text, &handler, nlohmann::json::input_format_t::json, true, false)) {
-    SetAside(path, handler.failure.empty() ? "not JSON" : handler.failure);
+  // No depth cap: the handler keeps no nesting, and a deep entry is dropped while the rest still loads.
+  JsonLimits limits;
+  limits.maxBytes = static_cast<std::size_t>(MAX_FILE_BYTES);
+  limits.maxDepth = 0;
+  std::string refused;
+  if (!JsonReader::Events(text, limits, handler, refused)) {
+    SetAside(path, !handler.failure.empty() ? handler.failure : !refused.empty() ? refused : "not JSON");
     return;
   }
   for (const std::string& entry : handler.dropped) {

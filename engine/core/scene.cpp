@@ -68,7 +68,16 @@ Template* Scene::FindTemplate(std::string_view name) const {
   return nullptr;
 }
 
+bool Scene::BuildingAlready(const Template& t) const {
+  if (std::find(_instantiating.begin(), _instantiating.end(), &t) == _instantiating.end()) return false;
+  Log::Error("Instantiate: template '" + t.Name() +
+             "' contains itself (its instance asked for another while it was being set up); not built");
+  return true;
+}
+
 SceneObject* Scene::Instantiate(const Template& t) {
+  if (BuildingAlready(t)) return nullptr;
+  InstantiatingScope scope(_instantiating, t);
   ++_holdHooks;
   SceneObject* root = t.Build(*this);
   --_holdHooks;
@@ -81,6 +90,8 @@ SceneObject* Scene::Instantiate(const Template& t) {
 }
 
 SceneObject* Scene::Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation) {
+  if (BuildingAlready(t)) return nullptr;
+  InstantiatingScope scope(_instantiating, t);
   ++_holdHooks;
   SceneObject* root = t.Build(*this);
   if (root) root->GetTransform().SetPositionAndRotation(position, rotation);

@@ -105,6 +105,19 @@ class Scene {
   int _index;
   bool _live = false;
   int _holdHooks = 0;
+  // Templates whose instances are being built and awakened: one asked for again from its own hooks
+  // would recurse without end.
+  std::vector<const Template*> _instantiating;
+  struct InstantiatingScope {
+    InstantiatingScope(std::vector<const Template*>& building, const Template& t) : stack(building) {
+      stack.push_back(&t);
+    }
+    ~InstantiatingScope() { stack.pop_back(); }
+    InstantiatingScope(const InstantiatingScope&) = delete;
+    InstantiatingScope& operator=(const InstantiatingScope&) = delete;
+    std::vector<const Template*>& stack;
+  };
+  bool BuildingAlready(const Template& t) const;
   std::vector<std::unique_ptr<SceneObject>> _objects;
   std::vector<std::unique_ptr<Template>> _templates;
   std::vector<ObjectHandle> _destroyQueue;

@@ -4,16 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/core/field_codec.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/layers.h"
 #include "engine/core/load_context.h"
 #include "engine/core/log.h"
@@ -30,149 +28,29 @@ SceneLoader::RectReader& RectReaderSlot() {
 }
 
 // Far above any real scene (the shipped ones are under 100 KB); a bigger file is a mistake, and reading
-// it into a document would take gigabytes.
-constexpr std::size_t MAX_SCENE_BYTES = std::size_t{16} << 20;
-// Objects nest two JSON levels per child; real scenes stay under 30. Deeper input would exhaust the stack
-// of the recursive readers below (and of the document's copy when a template is kept).
-constexpr int MAX_NESTING = 256;
-
-std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
-
-// The byte offset of the first bracket nested deeper than MAX_NESTING, outside strings and comments; npos
-// when there is none. Malformed text is left to the parser, which says what is wrong with it.
-std::size_t TooDeepAt(std::string_view text) {
-  int depth = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      for (++i; i < text.size() && text[i] != '"'; ++i) {
-        if (text[i] == '\\') ++i;
-      }
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      i = text.find('\n', i);
-      if (i == std::string_view::npos) return i;
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      i = text.find("*/", i + 2);
-      if (i == std::string_view::npos) return i;
-      ++i;
-    } else if (c == '[' || c == '{') {
-      if (++depth > MAX_NESTING) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return std::string_view::npos;
+// it into a document would take gigabytes. Objects nest two JSON levels per child; real scenes stay
+// under 30. Every number must fit what a field can hold (every numeric field is an int, an enum or a
+// float), also those no field reads.
+const JsonLimits& SceneLimits() {
+  static const JsonLimits limits = [] {
+    JsonLimits l;
+    l.maxBytes = std::size_t{16} << 20;
+    l.maxDepth = 256;
+    l.comments = true;
+    l.noun = "a scene file";
+    l.checkNumber = [](const Json& value) -> std::string {
+      int asInt = 0;
+      float asFloat = 0.0f;
+      const bool fits = value.is_number_float() ? Mathf::ToFloat(value.get<double>(), asFloat)
+                                                : detail::ReadInt32(value, asInt);
+      if (fits) return {};
+      return "the number " + value.dump() +
+             " is out of range (integers fit in 32 bits, other numbers in a float)";
+    };
+    return l;
+  }();
+  return limits;
 }
-
-// Where the parser gave up and why, for errors (such as a number overflow) whose exception carries no
-// position: a second, document-free pass over the text finds it.
-class ErrorLocator final : public nlohmann::json_sax<Json> {
- public:
-  std::size_t position = 0;
-  std::string reason;
-
-  bool null() override { return true; }
-  bool boolean(bool /*value*/) override { return true; }
-  bool number_integer(number_integer_t /*value*/) override { return true; }
-  bool number_unsigned(number_unsigned_t /*value*/) override { return true; }
-  bool number_float(number_float_t /*value*/, const string_t& /*text*/) override { return true; }
-  bool string(string_t& /*value*/) override { return true; }
-  bool binary(binary_t& /*value*/) override { return true; }
-  bool start_object(std::size_t /*elements*/) override { return true; }
-  bool key(string_t& /*name*/) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t /*elements*/) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t at, const std::string& /*lastToken*/,
-                   const nlohmann::detail::exception& error) override {
-    position = at;
-    reason = error.what();
-    return false;
-  }
-};
-
-// The parser's reason without its "[json.exception...] " tag and its own position prefix.
-std::string ParserReason(std::string reason) {
-  if (auto at = reason.find("syntax error"); at != std::string::npos) return reason.substr(at);
-  if (reason.starts_with("[json.")) {
-    if (auto end = reason.find("] "); end != std::string::npos) reason.erase(0, end + 2);
-  }
-  return reason;
-}
-
-// Watches the parse for what the document would lose or misread: a key given twice in one object (the
-// second would silently replace the first) and numbers no field can hold (every numeric field is an int,
-// an enum or a float). Records the first problem with its JSON path.
-class DocumentChecks {
- public:
-  std::string error;  // "<json path>: <reason>", empty while all is well
-
-  bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
-    if (!error.empty()) return true;
-    switch (event) {
-      case Json::parse_event_t::object_start:
-      case Json::parse_event_t::array_start:
-        CountElement();
-        _frames.push_back({event == Json::parse_event_t::array_start, 0, {}, {}});
-        break;
-      case Json::parse_event_t::object_end:
-      case Json::parse_event_t::array_end:
-        if (!_frames.empty()) _frames.pop_back();
-        break;
-      case Json::parse_event_t::key:
-        if (!_frames.empty() && parsed.is_string()) {
-          Frame& frame = _frames.back();
-          frame.key = parsed.get_ref<const std::string&>();
-          if (!frame.keys.insert(frame.key).second) {
-            error = Path(_frames.size() - 1) + ": duplicate key \"" + frame.key +
-                    "\" (each key may appear once in an object)";
-          }
-        }
-        break;
-      case Json::parse_event_t::value:
-        CountElement();
-        CheckNumber(parsed);
-        break;
-    }
-    return true;
-  }
-
- private:
-  struct Frame {
-    bool array;
-    std::size_t elements;  // arrays: how many have begun
-    std::string key;       // objects: the latest key
-    std::unordered_set<std::string> keys;
-  };
-
-  void CountElement() {
-    if (!_frames.empty() && _frames.back().array) ++_frames.back().elements;
-  }
-
-  // The JSON path through the outermost `levels` containers ("/" for none: the root itself).
-  std::string Path(std::size_t levels) const {
-    std::string path;
-    for (std::size_t i = 0; i < levels && i < _frames.size(); ++i) {
-      const Frame& f = _frames[i];
-      path += "/" + (f.array ? std::to_string(f.elements - 1) : f.key);
-    }
-    return path.empty() ? "/" : path;
-  }
-
-  void CheckNumber(const Json& value) {
-    int asInt = 0;
-    float asFloat = 0.0f;
-    // The same limits as the field codecs apply to every number of the file, also those no field reads.
-    const bool fits = value.is_number_float() ? Mathf::ToFloat(value.get<double>(), asFloat)
-                                              : !value.is_number() || detail::ReadInt32(value, asInt);
-    if (!fits) {
-      error = Path(_frames.size()) + ": the number " + value.dump() +
-              " is out of range (integers fit in 32 bits, other numbers in a float)";
-    }
-  }
-
-  std::vector<Frame> _frames;
-};
 
 struct PendingField {
   Component* component;
@@ -323,9 +201,12 @@ class JsonTemplate final : public Template {
     return root;
   }
 
-  SceneObject* BuildChecked(Scene& scene, std::string& error, bool warnNames = false) const {
+  // references (when given) receives every template the instance's fields name.
+  SceneObject* BuildChecked(Scene& scene, std::string& error, bool warnNames = false,
+                            std::vector<const Template*>* references = nullptr) const {
     const std::size_t before = scene.Objects().size();
     LoadContext ctx(scene, _file);
+    ctx.KeepTemplateReferences(references);
     BuildState s{ctx, {}, {}, warnNames};
     SceneObject* root = ReadObject(s, scene, nullptr, _json, "/templates/" + Name());
     if (root) {
@@ -344,74 +225,51 @@ class JsonTemplate final : public Template {
   std::string _file;
 };
 
+// The templates an instance of `start` names, then those their instances name, and so on: when `start`
+// comes back, each instance could build another without end (a flock whose bird spawns the flock).
+// Returns the chain "A → B → A", or empty when there is none.
+std::string ChainBackTo(const JsonTemplate* start,
+                        const std::unordered_map<const Template*, std::vector<const Template*>>& names) {
+  std::unordered_map<const Template*, const Template*> reachedFrom{{start, nullptr}};
+  std::vector<const Template*> open{start};
+  while (!open.empty()) {
+    const Template* t = open.back();
+    open.pop_back();
+    const auto it = names.find(t);
+    if (it == names.end()) continue;
+    for (const Template* next : it->second) {
+      if (next == start) {
+        std::string chain = start->Name();
+        for (const Template* at = t; at != nullptr; at = reachedFrom.at(at))
+          chain = at->Name() + " → " + chain;
+        return chain;
+      }
+      if (reachedFrom.emplace(next, t).second) open.push_back(next);
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 void SceneLoader::SetRectReader(RectReader reader) { RectReaderSlot() = std::move(reader); }
 
 std::string SceneLoader::LineColumn(std::string_view text, std::size_t byteOffset) {
-  std::size_t line = 1;
-  std::size_t column = 1;
-  for (std::size_t i = 0; i < byteOffset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+  return JsonReader::LineColumn(text, byteOffset);
 }
 
 std::unique_ptr<Scene> SceneLoader::LoadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the file";
-    return nullptr;
-  }
-  // Before reading: a huge file is refused without holding it in memory.
-  std::error_code sizeError;
-  const auto bytes = std::filesystem::file_size(path, sizeError);
-  if (!sizeError && bytes > MAX_SCENE_BYTES) {
-    error = path + ": the file is " + MiB(bytes) + "; a scene file may be at most " + MiB(MAX_SCENE_BYTES);
-    return nullptr;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  auto scene = LoadText(buffer.str(), path, error);
+  std::string text;
+  if (!JsonReader::ReadFile(path, SceneLimits(), text, error)) return nullptr;
+  auto scene = LoadText(text, path, error);
   if (scene) scene->File(path);
   return scene;
 }
 
 std::unique_ptr<Scene> SceneLoader::LoadText(std::string_view text, const std::string& fileName,
                                              std::string& error) {
-  if (text.size() > MAX_SCENE_BYTES) {
-    error = fileName + ": the text is " + MiB(text.size()) + "; a scene file may be at most " +
-            MiB(MAX_SCENE_BYTES);
-    return nullptr;
-  }
-  if (const std::size_t deep = TooDeepAt(text); deep != std::string_view::npos) {
-    error = fileName + ": " + LineColumn(text, deep) + ": nested deeper than " + std::to_string(MAX_NESTING) +
-            " levels";
-    return nullptr;
-  }
   Json root;
-  DocumentChecks checks;
-  try {
-    root = Json::parse(text.begin(), text.end(), std::ref(checks), true, true);
-  } catch (const Json::exception& e) {
-    // Every parser error (syntax, number overflow, ...) gets the position from a second pass, since only
-    // syntax errors carry one; the offset is one past the offending byte.
-    ErrorLocator locator;
-    Json::sax_parse(text.begin(), text.end(), &locator, Json::input_format_t::json, true, true);
-    const std::string reason = ParserReason(locator.reason.empty() ? e.what() : locator.reason);
-    error =
-        fileName + ": " + LineColumn(text, locator.position > 0 ? locator.position - 1 : 0) + ": " + reason;
-    return nullptr;
-  }
-  if (!checks.error.empty()) {
-    error = fileName + ": " + checks.error;
-    return nullptr;
-  }
+  if (!JsonReader::Parse(text, fileName, SceneLimits(), root, error)) return nullptr;
   if (!root.is_object()) {
     error = fileName + ": /: a scene file is an object {\"name\", \"templates\", \"objects\"}";
     return nullptr;
@@ -461,15 +319,23 @@ std::unique_ptr<Scene> SceneLoader::LoadText(std::string_view text, const std::s
     return nullptr;
   }
   // Test-build each template once so that its errors fail the load, then drop the copy.
+  std::unordered_map<const Template*, std::vector<const Template*>> names;
   for (const JsonTemplate* t : templates) {
     std::size_t before = scene->Objects().size();
     std::string terr;
-    SceneObject* built = t->BuildChecked(*scene, terr, true);
+    SceneObject* built = t->BuildChecked(*scene, terr, true, &names[t]);
     if (!built) {
       error = fileName + ": " + terr;
       return nullptr;
     }
     scene->DiscardFrom(before);
+  }
+  for (const JsonTemplate* t : templates) {
+    if (const std::string chain = ChainBackTo(t, names); !chain.empty()) {
+      error = fileName + ": /templates/" + t->Name() + ": the template \"" + t->Name() +
+              "\" contains itself (" + chain + "), so one instance would build more without end";
+      return nullptr;
+    }
   }
   return scene;
 }

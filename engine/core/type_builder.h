@@ -45,6 +45,25 @@ class TypeBuilder {
     return *this;
   }
 
+  // A public field whose value read from a file must also pass check, which returns why it does not
+  // (empty when it does): the load then fails at the field's path with that reason.
+  template <class B, class F, class Check>
+  requires std::derived_from<T, B> && std::is_invocable_r_v<std::string, Check, const F&>
+  TypeBuilder& Field(const char* name, F B::*member, Check check) {
+    Field(name, member);
+    Find(name)->read = [member, check](Component& c, const Json& j, LoadContext& ctx, std::string& error) {
+      F value{};
+      if (!FieldCodec<F>::Read(j, value, ctx, error)) return false;
+      if (std::string reason = check(value); !reason.empty()) {
+        error = std::move(reason);
+        return false;
+      }
+      static_cast<T&>(c).*member = std::move(value);
+      return true;
+    };
+    return *this;
+  }
+
   // A readable property: a getter, with a setter of the same name when writable.
   template <class B, class G>
   requires std::derived_from<T, B> TypeBuilder& Property(const char* name, G (B::*getter)() const) {

@@ -11,12 +11,28 @@ namespace {
 bool g_warnedNoWorld = false;
 
 bool IsZero(const Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+
+std::string Shown(float value) { return Json(detail::FloatForJson(value)).dump(); }
+
+// A mass far past any aircraft makes the solver's products overflow to NaN within a second; none at
+// all, or a negative one, has no meaning for a moving body.
+std::string CheckMass(const float& mass) {
+  if (mass > 0.0f && mass <= RigidBody::MAX_MASS) return {};
+  return "mass " + Shown(mass) + " is not a body's mass (above 0, at most " + Shown(RigidBody::MAX_MASS) +
+         ")";
+}
+
+std::string CheckDrag(const char* name, float drag) {
+  if (drag >= 0.0f) return {};
+  return std::string(name) + " " + Shown(drag) + " would speed the body up (a drag is 0 or more)";
+}
 }  // namespace
 
 void RigidBody::Describe(TypeBuilder<RigidBody>& type) {
-  type.Field("mass", &RigidBody::mass)
-      .Field("drag", &RigidBody::drag)
-      .Field("angularDrag", &RigidBody::angularDrag)
+  type.Field("mass", &RigidBody::mass, CheckMass)
+      .Field("drag", &RigidBody::drag, [](const float& v) { return CheckDrag("drag", v); })
+      .Field("angularDrag", &RigidBody::angularDrag,
+             [](const float& v) { return CheckDrag("angularDrag", v); })
       .Field("useGravity", &RigidBody::useGravity)
       .Field("isKinematic", &RigidBody::isKinematic)
       .Field("neverSleep", &RigidBody::neverSleep)

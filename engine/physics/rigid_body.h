@@ -15,6 +15,9 @@ class PhysicsWorld;
 class RigidBody : public Component {
   ENGINE_COMPONENT(RigidBody)
  public:
+  // Scene files are held to these (0 < mass <= MAX_MASS, drags >= 0); code may set anything.
+  static constexpr float MAX_MASS = 1e9f;
+
   float mass = 1.0f;
   float drag = 0.0f;          // linear: each step v *= 1 / (1 + drag * dt)
   float angularDrag = 0.05f;  // the same rule for angular velocity

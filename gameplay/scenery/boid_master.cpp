@@ -24,7 +24,15 @@ void BoidMaster::Describe(engine::TypeBuilder<BoidMaster>& type) {
 }
 
 void BoidMaster::OnStart() {
-  for (int i = 0; i < spawnCount; ++i) Spawn();
+  int count = spawnCount;
+  if (count > MAX_SPAWN_COUNT) {
+    // Each unit queries its neighbours every frame: far past this the level stops, and memory runs out.
+    engine::Log::Error("BoidMaster " + Owner().Path() + ": spawnCount " + std::to_string(spawnCount) +
+                       " is more than one flock may hold (" + std::to_string(MAX_SPAWN_COUNT) +
+                       "); spawning " + std::to_string(MAX_SPAWN_COUNT));
+    count = MAX_SPAWN_COUNT;
+  }
+  for (int i = 0; i < count; ++i) Spawn();
 }
 
 engine::SceneObject* BoidMaster::Spawn() {

@@ -21,6 +21,9 @@ class BoidMaster : public engine::Component {
   float rotationCoefficient = 5.0f;  // the remaining turn decays by exp(-k * dt) per frame
   int searchLayer = 0;               // layer mask of the colliders that count as neighbours
 
+  // The most units one master spawns; a larger spawnCount is logged and spawns this many.
+  static constexpr int MAX_SPAWN_COUNT = 10000;
+
   // A unit at a random point within spawnRadius of the master; null when it cannot be built.
   engine::SceneObject* Spawn();
   // A unit at a world position; null when it cannot be built.
