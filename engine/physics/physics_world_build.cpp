@@ -410,6 +410,7 @@ void PhysicsWorld::Impl::CreateBody(BodyRecord& br) {
   const btTransform frame = BodyFrame(br);
   br.rb->setWorldTransform(frame);
   br.rb->setInterpolationWorldTransform(frame);
+  NoteFrame(br, frame);
   br.transformVersion = t.Version();
   ApplySettings(br);
   RebuildCompound(br);

@@ -45,6 +45,14 @@ inline btTransform MakeTransform(const Vector3& p, const Quaternion& q) {
 inline std::uint32_t LayerBit(int layer) { return 1u << static_cast<unsigned>(std::clamp(layer, 0, 31)); }
 inline bool LayersCollide(int a, int b) { return (Physics::LayerCollisionMask(a) & LayerBit(b)) != 0; }
 
+inline bool Finite(const btVector3& v) {
+  return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+inline bool Finite(const btTransform& t) {
+  const btMatrix3x3& m = t.getBasis();
+  return Finite(t.getOrigin()) && Finite(m[0]) && Finite(m[1]) && Finite(m[2]);
+}
+
 inline std::uint64_t PairKey(const Collider* a, const Collider* b) {
   const std::uint64_t lo = std::min(a->InstanceId(), b->InstanceId());
   const std::uint64_t hi = std::max(a->InstanceId(), b->InstanceId());
@@ -159,6 +167,9 @@ struct PhysicsWorld::Impl {
     bool neverSleep = false;
     Vector3 com{0.0f};
     Vector3 preVelocity{0.0f};
+    // Its frame when it was last seen with finite values: where a step that went non-finite puts it back.
+    btTransform lastFinite{btTransform::getIdentity()};
+    bool warnedNonFinite = false;
   };
 
   struct PointEntry {
@@ -261,6 +272,9 @@ struct PhysicsWorld::Impl {
   void Remember(const ColliderRecord& rec);
   void RebuildLayerIndex();
   void WriteBack(float dt);
+  void NoteFrame(BodyRecord& br, const btTransform& frame);
+  void RestoreFinite(BodyRecord& br);
+  bool KeepsFiniteTarget(BodyRecord& br);
 
   // Contacts and triggers: found, diffed against the last step and delivered (physics_world_contacts.cpp).
   enum class Role { StaticSolid, Trigger, Dynamic, Kinematic };

@@ -2,6 +2,8 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world_impl.h"
@@ -214,7 +216,7 @@ void PhysicsWorld::Impl::SyncBodies(float dt, bool stepping) {
     SyncChildren(br);
     btRigidBody& rb = *br.rb;
     if (br.kinematic) {
-      const bool hasTarget = stepping && (b._hasMoveTarget || b._hasRotateTarget);
+      const bool hasTarget = stepping && (b._hasMoveTarget || b._hasRotateTarget) && KeepsFiniteTarget(br);
       if (hasTarget) {
         const Quaternion q = b._moveRotation;
         rb.setWorldTransform(MakeTransform(b._movePosition + q * br.scaledCom, q));
@@ -228,6 +230,7 @@ void PhysicsWorld::Impl::SyncBodies(float dt, bool stepping) {
       const btTransform frame = BodyFrame(br);
       rb.setWorldTransform(frame);
       rb.setInterpolationWorldTransform(frame);
+      NoteFrame(br, frame);
       rb.activate(true);
       world.updateSingleAabb(&rb);
       br.transformVersion = version;
@@ -406,6 +409,12 @@ void PhysicsWorld::Impl::WriteBack(float dt) {
         const float angular = 1.0f / (1.0f + std::max(b.angularDrag, 0.0f) * dt);
         rb.setLinearVelocity(rb.getLinearVelocity() * linear);
         rb.setAngularVelocity(rb.getAngularVelocity() * angular);
+        if (Finite(rb.getWorldTransform()) && Finite(rb.getLinearVelocity()) &&
+            Finite(rb.getAngularVelocity())) {
+          NoteFrame(br, rb.getWorldTransform());
+        } else {
+          RestoreFinite(br);
+        }
         const btTransform& frame = rb.getWorldTransform();
         const Quaternion q = FromBt(frame.getRotation());
         t.SetPositionAndRotation(FromBt(frame.getOrigin()) - q * br.scaledCom, q);
@@ -423,6 +432,46 @@ void PhysicsWorld::Impl::WriteBack(float dt) {
       if (child->collider) child->transformVersion = child->transform->Version();
     }
   }
+}
+
+void PhysicsWorld::Impl::NoteFrame(BodyRecord& br, const btTransform& frame) {
+  if (Finite(frame)) br.lastFinite = frame;
+}
+
+// A step gone non-finite (a huge mass or force, a NaN velocity) would carry NaN into the transform and on
+// to everything that reads it; the body goes back to its last finite frame at rest instead, told once.
+void PhysicsWorld::Impl::RestoreFinite(BodyRecord& br) {
+  btRigidBody& rb = *br.rb;
+  rb.setWorldTransform(br.lastFinite);
+  rb.setInterpolationWorldTransform(br.lastFinite);
+  rb.setLinearVelocity(btVector3(0, 0, 0));
+  rb.setAngularVelocity(btVector3(0, 0, 0));
+  rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  rb.clearForces();
+  world.updateSingleAabb(&rb);
+  if (br.warnedNonFinite) return;
+  br.warnedNonFinite = true;
+  Log::Warning("RigidBody on " + br.body->Owner().Path() +
+               " left finite values (position, rotation or velocity); put back where it last was finite");
+}
+
+// A kinematic move to a non-finite pose is dropped (told once): the body stays where it is.
+bool PhysicsWorld::Impl::KeepsFiniteTarget(BodyRecord& br) {
+  RigidBody& b = *br.body;
+  const Quaternion& q = b._moveRotation;
+  const bool finite = std::isfinite(b._movePosition.x) && std::isfinite(b._movePosition.y) &&
+                      std::isfinite(b._movePosition.z) && std::isfinite(q.w) && std::isfinite(q.x) &&
+                      std::isfinite(q.y) && std::isfinite(q.z);
+  if (finite) return true;
+  b._hasMoveTarget = false;
+  b._hasRotateTarget = false;
+  if (!br.warnedNonFinite) {
+    br.warnedNonFinite = true;
+    Log::Warning("RigidBody on " + br.body->Owner().Path() +
+                 " was moved to a non-finite pose; the move is ignored");
+  }
+  return false;
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
