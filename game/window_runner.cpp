@@ -8,13 +8,13 @@
 #include <string>
 #include <utility>
 
+#include "engine/audio/openal/openal_audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/platform/sdl/openal_audio_device.h"
 #include "engine/platform/sdl/screenshot.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gl/gl_render_backend.h"

@@ -4,7 +4,7 @@
 
 #include "engine/ads/ad_position.h"
 #include "engine/ads/ad_size.h"
-#include "engine/ui/ui_rect.h"
+#include "engine/geometry/ui_rect.h"
 
 namespace engine {
 

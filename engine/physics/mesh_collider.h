@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/core/object.h"
+#include "engine/geometry/mesh.h"
 #include "engine/physics/collider.h"
-#include "engine/render/mesh.h"
 
 namespace engine {
 

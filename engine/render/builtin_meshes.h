@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/render/mesh.h"
+#include "engine/geometry/mesh.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include "engine/core/component.h"
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
+#include "engine/geometry/mesh.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
 
 namespace engine {
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/asset_library.h"
 #include "engine/core/type_builder.h"
+#include "engine/geometry/mesh.h"
 #include "engine/render/bloom.h"
 #include "engine/render/builtin_meshes.h"
 #include "engine/render/camera.h"
@@ -10,7 +11,6 @@
 #include "engine/render/film_noise.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_environment.h"
 #include "engine/render/trail_renderer.h"

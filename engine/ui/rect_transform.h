@@ -7,7 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math_types.h"
-#include "engine/ui/ui_rect.h"
+#include "engine/geometry/ui_rect.h"
 
 namespace engine {
 

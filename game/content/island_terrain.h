@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/core/math_types.h"
+#include "engine/geometry/mesh.h"
 #include "engine/physics/height_field.h"
-#include "engine/render/mesh.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/math_types.h"
-#include "engine/render/mesh.h"
+#include "engine/geometry/mesh.h"
 
 namespace game {
 

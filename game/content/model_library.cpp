@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "engine/core/asset_library.h"
+#include "engine/geometry/mesh.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
 #include "game/content/aircraft_models.h"
 #include "game/content/nature_models.h"
 #include "game/content/palette.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/math_types.h"
-#include "engine/render/mesh.h"
+#include "engine/geometry/mesh.h"
 
 namespace game {
 

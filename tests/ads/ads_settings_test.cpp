@@ -10,6 +10,7 @@
 
 #include "engine/ads/ad_identifiers.h"
 #include "engine/core/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -45,12 +46,12 @@ TEST(AdsSettingsFile, BadValuesKeepDefaultsAndAreReported) {
 }
 
 TEST(AdsSettingsFile, EnvironmentVariableOverridesThePath) {
-  const auto file = std::filesystem::temp_directory_path() / ("zephra-ads-" + std::to_string(getpid()) + ".json");
+  const testing_support::TempFolder folder("ads");
+  const auto file = folder.Path() / "ads.json";
   std::ofstream(file) << R"({"fillRate": 0.25})";
   setenv(AdsSettings::PATH_VARIABLE, file.c_str(), 1);
   const AdsSettings s = AdsSettings::Load("/nowhere/ads.json");
   unsetenv(AdsSettings::PATH_VARIABLE);
-  std::filesystem::remove(file);
   EXPECT_FLOAT_EQ(s.fillRate, 0.25f);
 
   LogCapture log;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/physics/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 using engine::NullAudioDevice;
 using engine::PlayRecord;
@@ -48,12 +48,12 @@ TEST(NullAudioDevice, KeepsEveryStartInOrderAndDropsTheOldestHalfAtTheLimit) {
 }
 
 TEST(NullAudioDevice, RecordingAStartAllocatesNothing) {
-  if (!physics_test::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
+  if (!testing_support::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
   NullAudioDevice device;
   const PlayRecord record = Start(12345);
-  const std::uint64_t before = physics_test::AllocationCount();
+  const std::uint64_t before = testing_support::AllocationCount();
   for (int i = 0; i < 100; ++i) device.Played(record);
-  EXPECT_EQ(physics_test::AllocationCount(), before);
+  EXPECT_EQ(testing_support::AllocationCount(), before);
   EXPECT_EQ(device.Records().size(), 100u);
 }
 

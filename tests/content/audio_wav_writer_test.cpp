@@ -14,6 +14,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ std::int16_t Read16(const std::vector<unsigned char>& b, std::size_t at) {
 }
 
 TEST(AudioWavWriter, WritesAHeaderAndSixteenBitFrames) {
-  const fs::path path = fs::temp_directory_path() / ("zephra-wav-" + std::to_string(getpid()) + ".wav");
+  const testing_support::TempFolder folder("wav");
+  const fs::path path = folder.Path() / "probe.wav";
   // Two stereo frames; the out-of-range samples are clamped rather than wrapped.
   const engine::AudioClip clip("probe", {0.0f, 0.5f, -1.5f, 2.0f}, 2, 22050);
   ASSERT_TRUE(game::AudioWavWriter::Write(clip, path.string()));
@@ -35,7 +37,6 @@ TEST(AudioWavWriter, WritesAHeaderAndSixteenBitFrames) {
   std::ifstream file(path, std::ios::binary);
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
                                          std::istreambuf_iterator<char>());
-  fs::remove(path);
   ASSERT_EQ(bytes.size(), 44u + 8u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
   EXPECT_EQ(Read32(bytes, 4), 36u + 8u);

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/render/mesh.h"
+#include "engine/geometry/mesh.h"
 
 namespace content_test {
 

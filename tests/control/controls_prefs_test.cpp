@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/prefs.h"
+#include "tests/support/temp_folder.h"
 
 using engine::Prefs;
 using Zephra::ControlsPrefs;
@@ -130,9 +131,8 @@ TEST_F(ControlsPrefsTest, TiltWritesRaiseEveryTimeAndOnlyWithSubscribers) {
 }
 
 TEST_F(ControlsPrefsTest, SettingsWrittenInOneRunAreReadInTheNext) {
-  auto dir = std::filesystem::temp_directory_path() / ("zephra-controls-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  const std::string path = (dir / "prefs.json").string();
+  const testing_support::TempFolder folder("controls");
+  const std::string path = folder.File("prefs.json");
   Prefs::Open(path);
   ControlsPrefs::IsInversePitch(true);  // saved at once: no explicit save by the caller
   ControlsPrefs::IsTiltEnabled(false);
@@ -142,5 +142,4 @@ TEST_F(ControlsPrefsTest, SettingsWrittenInOneRunAreReadInTheNext) {
   EXPECT_TRUE(ControlsPrefs::IsInversePitch());
   EXPECT_FALSE(ControlsPrefs::IsTiltEnabled());
   EXPECT_TRUE(ControlsPrefs::IsRollEnabled());
-  std::filesystem::remove_all(dir);
 }

@@ -11,7 +11,7 @@
 #include "engine/core/engine_system.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "tests/physics/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/engine_fixture.h"
 
 using testing_support::EngineFixture;
@@ -112,7 +112,7 @@ TEST(DelayedCall, DueCallsRunEarliestFirstAndTiesInSchedulingOrder) {
 }
 
 TEST(FrameBookkeeping, RoutinesDelayedCallsAndDestructionAllocateNothingOnceWarm) {
-  if (!physics_test::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
+  if (!testing_support::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
   Journal j;
   j.reserve(256);
   EngineFixture f;
@@ -138,14 +138,14 @@ TEST(FrameBookkeeping, RoutinesDelayedCallsAndDestructionAllocateNothingOnceWarm
   for (int round = 0; round < 3; ++round) {
     engine::SceneObject* doomed = f.Active().CreateObject("Doomed");
     doomed->GetTransform().SetParent(&caller->GetTransform());
-    const std::uint64_t before = physics_test::AllocationCount();
+    const std::uint64_t before = testing_support::AllocationCount();
     caller->StartRoutine(caller->Blink(2));
     caller->StartRoutine(caller->Fade(0.05f));
     caller->Invoke("A", 0.0f);
     caller->Invoke("B", 0.0f);
     engine::Destroy(doomed);
     f.Step(8);
-    inFrames += physics_test::AllocationCount() - before;
+    inFrames += testing_support::AllocationCount() - before;
   }
   EXPECT_EQ(inFrames, 0u);
   EXPECT_EQ(

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -55,11 +56,6 @@ bool Mentions(const LogCapture& log, LogLevel level, const std::vector<std::stri
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    _dir = fs::temp_directory_path() /
-           ("zephra-prefs-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
     _echo = Log::EchoToStderr();
     Log::EchoToStderr(false);
     Prefs::UseMemoryOnly();
@@ -67,10 +63,9 @@ class PrefsTest : public ::testing::Test {
   void TearDown() override {
     Prefs::UseMemoryOnly();
     Log::EchoToStderr(_echo);
-    std::error_code ec;
-    fs::remove_all(_dir, ec);
   }
-  fs::path _dir;
+  testing_support::TempFolder _folder{"prefs"};
+  const fs::path& _dir = _folder.Path();
   bool _echo = true;
 };
 

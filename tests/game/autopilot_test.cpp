@@ -18,7 +18,7 @@
 #include "gameplay/fuel/pickup_sphere.h"
 #include "gameplay/level/game_progress_tracker.h"
 #include "gameplay/level/start_level_controller.h"
-#include "tests/physics/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/game_fixture.h"
 
 using game::Autopilot;
@@ -148,9 +148,9 @@ TEST(Autopilot, PressesPlayTakesOffAndCollectsEverySphereWithoutTouchingTheGroun
     if (startedAt < 0.0f && starter->levelStarted()) startedAt = engine::Time::GameTime();
     if (allocationsPerPass < 0 && status == "pursuing sphere 2 of 3") {
       // Mid-flight, with the rays, the sphere list and the held axes all in use.
-      const std::uint64_t before = physics_test::AllocationCount();
+      const std::uint64_t before = testing_support::AllocationCount();
       for (int i = 0; i < 10; ++i) autopilot.ApplyInput();
-      allocationsPerPass = static_cast<int>(physics_test::AllocationCount() - before);
+      allocationsPerPass = static_cast<int>(testing_support::AllocationCount() - before);
     }
     if (progress->NumPickupsCollected() >= 3) {
       collectedAt = engine::Time::TimeExact();
@@ -165,7 +165,7 @@ TEST(Autopilot, PressesPlayTakesOffAndCollectsEverySphereWithoutTouchingTheGroun
   RecordProperty("secondsToCollectAllSpheres", std::to_string(collectedAt - startedAt));
   f.Step(1, DT);  // it notices a spent sphere in the frame after
   EXPECT_EQ(autopilot.SpheresCollected(), 3);
-  if (physics_test::AllocationCountingWorks()) {
+  if (testing_support::AllocationCountingWorks()) {
     EXPECT_EQ(allocationsPerPass, 0) << "a frame of flying allocates nothing";
   }
 

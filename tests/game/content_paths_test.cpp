@@ -1,5 +1,6 @@
 // Finding content: the environment first, then a scene list one or two folders above the binary.
 #include "game/content_paths.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,8 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ContentPaths, ChoosesEnvironmentThenBesideTheBinaryThenTheSourceTree) {
-  const fs::path root = fs::temp_directory_path() / ("zephra-content-" + std::to_string(getpid()));
-  fs::remove_all(root);
+  const testing_support::TempFolder folder("content");
+  const fs::path& root = folder.Path();
   fs::create_directories(root / "install" / "bin");
   fs::create_directories(root / "install" / "content" / "scenes");
   std::ofstream(root / "install" / "content" / "scenes" / "scenes.json") << "{\"scenes\": []}";
@@ -31,7 +32,6 @@ TEST(ContentPaths, ChoosesEnvironmentThenBesideTheBinaryThenTheSourceTree) {
   EXPECT_EQ(game::ContentPaths::Choose("", (root / "bare" / "bin" / "zephra").string(), "/src"),
             "/src/content");
   EXPECT_EQ(game::ContentPaths::Choose("", "", "/src"), "/src/content");
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -10,13 +10,15 @@
 #include "engine/core/engine.h"
 #include "game/command_line.h"
 #include "game/game_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using engine::Key;
 
 TEST(DevOverlays, TheOverlaysTakeTheirKeysAndTheGameKeepsTheRest) {
-  const std::string prefs = ::testing::TempDir() + "zephra_dev_overlays_prefs_" + std::to_string(::getpid()) + ".json";
+  const testing_support::TempFolder folder("dev-overlays");
+  const std::string prefs = folder.File("prefs.json");
   game::GameOptions options;
   options.headless = true;
   options.prefs = prefs;
@@ -62,7 +64,6 @@ TEST(DevOverlays, TheOverlaysTakeTheirKeysAndTheGameKeepsTheRest) {
   input.PushKeyDown(Key::Up);
   frame();
   EXPECT_TRUE(input.Raw().GetKey(Key::Up));  // closed: the game has its arrows back
-  std::remove(prefs.c_str());
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 #include "game/scenario_script.h"
 #include "game/script_actions.h"
 #include "game/trace_writer.h"
-#include "tests/physics/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -51,9 +52,8 @@ std::string Snapshot(const engine::RawInputState& raw) {
 
 class InputRecorderTest : public ::testing::Test {
  protected:
-  void TearDown() override { std::remove(_path.c_str()); }
-  // One file per process: ctest runs the cases of this file side by side.
-  std::string _path = ::testing::TempDir() + "zephra_input_recorder_test_" + std::to_string(::getpid()) + ".json";
+  testing_support::TempFolder _folder{"input-recorder"};
+  std::string _path = _folder.File("recording.json");
 };
 
 TEST_F(InputRecorderTest, EveryRecordedEventReplaysIntoTheSameInputState) {
@@ -116,7 +116,7 @@ TEST_F(InputRecorderTest, EveryRecordedEventReplaysIntoTheSameInputState) {
 }
 
 TEST_F(InputRecorderTest, ARecordedFrameAllocatesNothing) {
-  if (!physics_test::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
+  if (!testing_support::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
   engine::InputSystem input;
   game::InputRecorder recorder;
   std::string error;
@@ -133,9 +133,9 @@ TEST_F(InputRecorderTest, ARecordedFrameAllocatesNothing) {
     recorder.FrameDone(1.0 / 60.0, t);
   };
   for (int i = 0; i < 120; ++i) frame(i);  // two chunks written: the stream's buffer exists
-  const std::uint64_t before = physics_test::AllocationCount();
+  const std::uint64_t before = testing_support::AllocationCount();
   for (int i = 0; i < 600; ++i) frame(i);
-  EXPECT_EQ(physics_test::AllocationCount() - before, 0u);
+  EXPECT_EQ(testing_support::AllocationCount() - before, 0u);
   EXPECT_EQ(recorder.FramesRecorded(), 720);
 }
 

@@ -14,7 +14,8 @@
 #include "game/command_line.h"
 #include "game/game_session.h"
 #include "game/game_state_probe.h"
-#include "tests/physics/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -25,12 +26,12 @@ constexpr int MEASURED_FRAMES = 600;  // 10 s of flight: spheres collected, soun
 
 class SteadyFlightAllocationTest : public ::testing::TestWithParam<int> {
  protected:
-  void TearDown() override { std::remove(_prefs.c_str()); }
-  std::string _prefs = ::testing::TempDir() + "zephra_steady_flight_prefs_" + std::to_string(::getpid()) + ".json";
+  testing_support::TempFolder _folder{"steady-flight"};
+  std::string _prefs = _folder.File("prefs.json");
 };
 
 TEST_P(SteadyFlightAllocationTest, FramesInFlightAllocateNothing) {
-  if (!physics_test::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
+  if (!testing_support::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
   game::GameOptions options;
   options.headless = true;
   options.level = GetParam();
@@ -56,13 +57,13 @@ TEST_P(SteadyFlightAllocationTest, FramesInFlightAllocateNothing) {
 
   // The headless runner's progress line reads the game this way between frames; it must not allocate either.
   int framesWithSpheres = 0;
-  const std::uint64_t before = physics_test::AllocationCount();
+  const std::uint64_t before = testing_support::AllocationCount();
   for (int i = 0; i < MEASURED_FRAMES; ++i) {
     frame();
     const game::GameStateSnapshot state = game::GameStateProbe::Read();
     if (state.total.value_or(0) > 0 && state.fuel.has_value()) ++framesWithSpheres;
   }
-  const std::uint64_t allocations = physics_test::AllocationCount() - before;
+  const std::uint64_t allocations = testing_support::AllocationCount() - before;
   EXPECT_EQ(framesWithSpheres, MEASURED_FRAMES) << "the snapshot should see the level's fuel and spheres";
 
   EXPECT_EQ(allocations, 0u) << "over " << MEASURED_FRAMES << " frames of level " << GetParam();

@@ -14,6 +14,7 @@
 #include "engine/core/time.h"
 #include "gameplay/events/ui_events_publisher.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ struct PlayCounter {
 class TraceWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    _path = fs::temp_directory_path() / ("zephra-trace-" + std::to_string(getpid()) + ".jsonl");
     std::string error;
     ASSERT_TRUE(_trace.Open(_path.string(), error)) << error;
     _trace.SetClock([this] { return _now; });
@@ -36,7 +36,6 @@ class TraceWriterTest : public ::testing::Test {
   }
   void TearDown() override {
     _trace.Detach();
-    fs::remove(_path);
   }
   // Read while the trace is still open: every line must already be on disk.
   std::vector<Json> Lines() const {
@@ -48,7 +47,8 @@ class TraceWriterTest : public ::testing::Test {
 
   testing_support::EngineFixture _fixture;
   game::TraceWriter _trace;
-  fs::path _path;
+  testing_support::TempFolder _folder{"trace"};
+  fs::path _path = _folder.Path() / "trace.jsonl";
   double _now = 0.25;
 };
 

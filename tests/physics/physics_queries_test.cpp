@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/physics/physics.h"
-#include "tests/physics/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/physics/physics_test_scene.h"
 
 using engine::Collider;
@@ -56,7 +56,7 @@ TEST(PhysicsQueries, OverlapSphereReturnsTheShapesItTouchesOnTheMasksLayers) {
 
 // A flock-like scene: kinematic birds move every frame and each asks for its neighbours.
 TEST(PhysicsQueries, StepsAndQueriesAllocateNothingOnceWarm) {
-  if (!physics_test::AllocationCountingWorks()) GTEST_SKIP() << "another operator new replacement is linked";
+  if (!testing_support::AllocationCountingWorks()) GTEST_SKIP() << "another operator new replacement is linked";
   PhysicsScene s(false);
   s.StaticBox("Ground", {0.0f, -5.0f, 0.0f}, {100.0f, 1.0f, 100.0f});
   s.StaticBox("Pickup", {0.0f, 0.0f, 0.0f}, {6.0f, 6.0f, 6.0f}, true);
@@ -86,10 +86,10 @@ TEST(PhysicsQueries, StepsAndQueriesAllocateNothingOnceWarm) {
   };
   for (int f = 0; f < 60; ++f) frame(f);
   const Collider* const* data = found.data();
-  const std::uint64_t ours = physics_test::AllocationCount();
+  const std::uint64_t ours = testing_support::AllocationCount();
   const std::uint64_t bullet = s.world.GetStats().bulletAllocations;
   for (int f = 60; f < 180; ++f) frame(f);
-  const std::uint64_t oursAfter = physics_test::AllocationCount();
+  const std::uint64_t oursAfter = testing_support::AllocationCount();
   const std::uint64_t bulletAfter = s.world.GetStats().bulletAllocations;
   EXPECT_EQ(oursAfter, ours);
   EXPECT_EQ(bulletAfter, bullet);

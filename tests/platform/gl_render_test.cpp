@@ -25,7 +25,7 @@
 #include "engine/render/trail_renderer.h"
 #include "engine/render/water_surface.h"
 #include "extras/rgb_split_effect.h"
-#include "tests/physics/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -405,7 +405,7 @@ TEST_F(GlRender, ShaderErrorsNameTheFileAndQuoteTheDriver) {
 }
 
 TEST_F(GlRender, ARunningFrameAllocatesNothingOnceWarm) {
-  if (!physics_test::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
+  if (!testing_support::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
   AddMesh("RightMarker", *sphere, {2.2f, 0.0f, 0.0f}, 0.6f, {0.1f, 0.9f, 0.1f, 0.5f});  // transparent
   scene->CreateObject("Lamp")->AddComponent<engine::Light>()->lightType = engine::LightType::Point;
   scene->CreateObject("Water")->AddComponent<engine::WaterSurface>()->resolution = 8;
@@ -418,9 +418,9 @@ TEST_F(GlRender, ARunningFrameAllocatesNothingOnceWarm) {
     mover->GetTransform().Position({0.3f * static_cast<float>(i), -1.0f, -2.0f});
     Frame();
   }
-  const std::uint64_t before = physics_test::AllocationCount();
+  const std::uint64_t before = testing_support::AllocationCount();
   for (int i = 0; i < 5; ++i) s_render->Render(f->Active());
-  EXPECT_EQ(physics_test::AllocationCount(), before);
+  EXPECT_EQ(testing_support::AllocationCount(), before);
 }
 
 }  // namespace

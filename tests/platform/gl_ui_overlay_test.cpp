@@ -20,7 +20,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_system.h"
-#include "tests/physics/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -226,7 +226,7 @@ TEST_F(GlUiOverlayTest, AnImageTurnsAboutItsPivotWithTheTurnsOfItsParents) {
 }
 
 TEST_F(GlUiOverlayTest, DrawingAllocatesNothingOnceWarm) {
-  if (!physics_test::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
+  if (!testing_support::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
   engine::AdsSettings settings;
   settings.loadLatency = 0.0f;
   settings.fillRate = 1.0f;
@@ -244,9 +244,9 @@ TEST_F(GlUiOverlayTest, DrawingAllocatesNothingOnceWarm) {
   ads.Update();
   f->Start();
   for (int i = 0; i < 3; ++i) Draw();
-  const std::uint64_t before = physics_test::AllocationCount();
+  const std::uint64_t before = testing_support::AllocationCount();
   for (int i = 0; i < 5; ++i) s_ui->DrawOverlay(SIZE, SIZE);
-  EXPECT_EQ(physics_test::AllocationCount(), before);
+  EXPECT_EQ(testing_support::AllocationCount(), before);
   ads.Rewarded().CancelAll();
 }
 

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,14 +32,6 @@ std::uint32_t BigEndian(const std::string& bytes, std::size_t at) {
 
 class ZephraWindow : public ::testing::Test {
  protected:
-  void SetUp() override {
-    _dir = fs::temp_directory_path() / ("zephra-window-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
-  }
-  void TearDown() override { fs::remove_all(_dir); }
-
   // Runs zephra in the temp folder with the given environment prefix; returns the exit code.
   int Run(const std::string& env, const std::string& args) {
     const std::string command = "cd '" + _dir.string() + "' && env " + env + " '" + ZEPHRA_BINARY + "' " +
@@ -47,7 +41,8 @@ class ZephraWindow : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path _dir;
+  testing_support::TempFolder _folder{"window"};
+  const fs::path& _dir = _folder.Path();
   std::string _err;
 };
 

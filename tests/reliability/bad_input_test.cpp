@@ -23,6 +23,7 @@
 #include "engine/core/scene_loader.h"
 #include "engine/core/scene_object.h"
 #include "tests/support/sample_component.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -68,16 +69,8 @@ void MakeHugeFile(const fs::path& path, off_t bytes) {
 
 class BadFileInput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char folder[] = "/tmp/zephra-bad-input-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    dir = folder;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
+  testing_support::TempFolder folder{"bad-input"};
+  const fs::path& dir = folder.Path();
 };
 
 struct SceneCase {

@@ -16,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -45,9 +46,6 @@ class PrefsCrashTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::EchoToStderr(false);
-    char folder[] = "/tmp/zephra-prefs-crash-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    dir = folder;
     path = (dir / "prefs.json").string();
     Prefs::Open(path);
     WriteGeneration(0);
@@ -56,11 +54,10 @@ class PrefsCrashTest : public ::testing::Test {
   void TearDown() override {
     Prefs::UseMemoryOnly();
     engine::Log::EchoToStderr(true);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
-  fs::path dir;
+  testing_support::TempFolder folder{"prefs-crash"};
+  const fs::path& dir = folder.Path();
   std::string path;
 };
 

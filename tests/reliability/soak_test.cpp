@@ -36,6 +36,7 @@
 #include "gameplay/fuel/pickup_sphere.h"
 #include "gameplay/level/take_off_publisher.h"
 #include "gameplay/ui/pause_controller.h"
+#include "tests/support/temp_folder.h"
 
 #ifdef __SANITIZE_ADDRESS__
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
@@ -197,9 +198,6 @@ class RandomPlayer {
 class Endurance : public ::testing::Test {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/zephra-soak-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    dir = folder;
     options.headless = true;
     options.level = SCENES[0];
     options.prefs = (dir / "prefs.json").string();
@@ -217,8 +215,6 @@ class Endurance : public ::testing::Test {
     engine::Prefs::UseMemoryOnly();
     engine::Application::ResetQuit();
     engine::Log::EchoToStderr(true);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
   void Load(int index) {
@@ -325,7 +321,8 @@ class Endurance : public ::testing::Test {
   };
   double heapGrowthMiB = 0.0;
 
-  fs::path dir;
+  testing_support::TempFolder folder{"soak"};
+  const fs::path& dir = folder.Path();
   game::GameOptions options;
   std::unique_ptr<game::GameSession> session;
   long frames = 0;

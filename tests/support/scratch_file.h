@@ -8,8 +8,8 @@
 
 namespace testing_support {
 
-// Writes `contents` to "<temporary folder>/<stem>_<process id>.json" and returns the path; the file is
-// removed when the process exits. Writing the same stem again replaces the file.
+// Writes `contents` to "<stem>.json" in the process's scratch folder (a TempFolder) and returns the path; the
+// folder is removed when the process exits. Writing the same stem again replaces the file.
 std::string ScratchFile(std::string_view stem, std::string_view contents);
 
 }  // namespace testing_support

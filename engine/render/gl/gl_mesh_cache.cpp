@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/geometry/mesh.h"
 #include "engine/render/gl/gl_api.h"
-#include "engine/render/mesh.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/core/math_types.h"
-#include "engine/ui/ui_rect.h"
+#include "engine/geometry/ui_rect.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 // Mesh normals follow the winding the renderer culls by: counter-clockwise seen from outside.
-#include "engine/render/mesh.h"
+#include "engine/geometry/mesh.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // OpenAL Soft output: voices mapped to pooled sources, gains and pause state mirrored every frame.
-#include "engine/platform/sdl/openal_audio_device.h"
+#include "engine/audio/openal/openal_audio_device.h"
 
 #include <al.h>
 #include <alc.h>

@@ -1,5 +1,5 @@
 // Mesh helpers.
-#include "engine/render/mesh.h"
+#include "engine/geometry/mesh.h"
 
 #include <algorithm>
 #include <limits>

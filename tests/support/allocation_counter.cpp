@@ -1,6 +1,6 @@
 // A counting replacement of the global operator new. Weak, so a stronger replacement elsewhere in
 // the test binary wins without a link error (AllocationCountingWorks then says so).
-#include "tests/physics/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -37,7 +37,7 @@ __attribute__((weak)) void* operator new[](std::size_t size, const std::nothrow_
 __attribute__((weak)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 __attribute__((weak)) void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
-namespace physics_test {
+namespace testing_support {
 
 std::uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 
@@ -51,4 +51,4 @@ bool AllocationCountingWorks() {
   return AllocationCount() > before;
 }
 
-}  // namespace physics_test
+}  // namespace testing_support

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-namespace physics_test {
+namespace testing_support {
 
 // Calls of the replaced global operator new so far (all threads).
 std::uint64_t AllocationCount();
 // False when another replacement of operator new won the link, so counting does not work here.
 bool AllocationCountingWorks();
 
-}  // namespace physics_test
+}  // namespace testing_support

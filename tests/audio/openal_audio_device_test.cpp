@@ -12,9 +12,9 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/openal/openal_audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/sdl/openal_audio_device.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

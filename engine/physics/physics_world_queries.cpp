@@ -1,0 +1,185 @@
+// PhysicsWorld: sphere overlaps and ray casts against the world as it is now.
+#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/rigid_body.h"
+
+namespace engine {
+using namespace physics_detail;
+
+namespace {
+
+// Fills the result when the two shapes touch or overlap.
+struct OverlapResult : btManifoldResult {
+  bool hit = false;
+  OverlapResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+      : btManifoldResult(a, b) {
+    m_closestPointDistanceThreshold = 0.0f;
+  }
+  void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+    if (depth <= 0.0f) hit = true;
+  }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
+  const Impl* impl = nullptr;
+  std::uint32_t mask = 0;
+  bool hitTriggers = false;
+  Collider* collider = nullptr;
+  btVector3 normal{0, 0, 0};
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj->getUserIndex() == KIND_BODY) {
+      const auto* br = static_cast<const BodyRecord*>(obj->getUserPointer());
+      for (const ColliderRecord* child : br->children) {
+        if (impl->Accepts(*child, mask, hitTriggers)) return true;
+      }
+      return false;
+    }
+    if (obj->getUserIndex() != KIND_STANDALONE) return false;
+    return impl->Accepts(*static_cast<const ColliderRecord*>(obj->getUserPointer()), mask, hitTriggers);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    const btCollisionObject* obj = result.m_collisionObject;
+    const int index = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
+    const ColliderRecord* rec = RecordFor(obj, obj->getUserIndex() == KIND_BODY ? index : -1);
+    if (!rec || !impl->Accepts(*rec, mask, hitTriggers)) return m_closestHitFraction;
+    m_closestHitFraction = result.m_hitFraction;
+    m_collisionObject = obj;
+    collider = rec->collider;
+    normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                : obj->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    return result.m_hitFraction;
+  }
+};
+
+// Queries see the world as it is now: structure, bodies, and the standalone colliders they can find.
+void PhysicsWorld::Impl::PrepareQuery(std::uint32_t mask) {
+  Flush(false);
+  SyncBodies(0.0f, false);
+  SyncStandalone(mask);
+}
+
+bool PhysicsWorld::Impl::Overlaps(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
+                                  const btTransform& tb) {
+  if (a->getShapeType() == SPHERE_SHAPE_PROXYTYPE && b->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    // Bullet's sphere-sphere test, written out: the same sums without building a contact manifold
+    // (a flock asks this for every neighbour of every bird).
+    const btVector3 diff = ta.getOrigin() - tb.getOrigin();
+    const btScalar len = diff.length();
+    const btScalar reach =
+        static_cast<const btSphereShape*>(a)->getRadius() + static_cast<const btSphereShape*>(b)->getRadius();
+    return !(len > reach) && len - reach <= 0.0f;
+  }
+  // Probe objects stand in for the real ones: always awake, so sleeping bodies are still tested.
+  probeA.setCollisionShape(const_cast<btCollisionShape*>(a));
+  probeB.setCollisionShape(const_cast<btCollisionShape*>(b));
+  btCollisionObjectWrapper wa(nullptr, a, &probeA, ta, -1, -1);
+  btCollisionObjectWrapper wb(nullptr, b, &probeB, tb, -1, -1);
+  btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+  if (!algorithm) return false;
+  OverlapResult result(&wa, &wb);
+  algorithm->processCollision(&wa, &wb, world.getDispatchInfo(), &result);
+  algorithm->~btCollisionAlgorithm();
+  dispatcher.freeCollisionAlgorithm(algorithm);
+  return result.hit;
+}
+
+bool PhysicsWorld::Impl::Accepts(const ColliderRecord& rec, std::uint32_t mask, bool includeTriggers) const {
+  return rec.collider && rec.shape && (mask & LayerBit(rec.layer)) && (includeTriggers || !rec.trigger);
+}
+
+int PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::uint32_t mask,
+                                      std::vector<Collider*>& out, bool includeTriggers) {
+  out.clear();
+  if (!(radius >= 0.0f) || !std::isfinite(radius) || mask == 0) return 0;
+  PrepareQuery(mask);
+  querySphere.setUnscaledRadius(std::max(radius, MIN_SIZE));
+  const btTransform pose(btQuaternion::getIdentity(), ToBt(centre));
+  const btVector3 extent(radius, radius, radius);
+  const btVector3 min = ToBt(centre) - extent;
+  const btVector3 max = ToBt(centre) + extent;
+  // Bodies are few: each is looked at as the tree would, by its leaf's bounds, then child by child.
+  const btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
+  for (const auto& owned : bodies) {
+    const BodyRecord& br = *owned;
+    if (!br.body || !br.inWorld) continue;
+    const auto* proxy = static_cast<const btDbvtProxy*>(br.rb->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf || !Intersect(volume, proxy->leaf->volume)) continue;
+    const btCollisionObject* obj = br.rb.get();
+    for (std::size_t i = 0; i < br.children.size(); ++i) {
+      const ColliderRecord& child = *br.children[i];
+      if (!Accepts(child, mask, includeTriggers)) continue;
+      const btTransform childPose =
+          obj->getWorldTransform() * br.compound->getChildTransform(static_cast<int>(i));
+      btVector3 cmin;
+      btVector3 cmax;
+      child.shape->getAabb(childPose, cmin, cmax);
+      if (!TestAabbAgainstAabb2(cmin, cmax, min, max)) continue;
+      if (Overlaps(&querySphere, pose, child.shape.get(), childPose)) out.push_back(child.collider);
+    }
+  }
+  const btScalar queryRadius = querySphere.getRadius();
+  const std::array<float, 3> qmin = {min.x(), min.y(), min.z()};
+  const std::array<float, 3> qmax = {max.x(), max.y(), max.z()};
+  grid.Query(mask, qmin, qmax, [&](const QueryGrid::Item& item) {
+    if (!includeTriggers && item.trigger) return;
+    const ColliderRecord& rec = *static_cast<const ColliderRecord*>(item.owner);
+    if (item.radius >= 0.0f) {
+      // Overlaps' sphere pair on the copies: the same inputs, so the same answer.
+      const btVector3 diff = pose.getOrigin() - btVector3(item.centre[0], item.centre[1], item.centre[2]);
+      const btScalar len = diff.length();
+      const btScalar reach = queryRadius + item.radius;
+      if (!(!(len > reach) && len - reach <= 0.0f)) return;
+      if (rec.collider) out.push_back(rec.collider);
+      return;
+    }
+    if (!Accepts(rec, mask, includeTriggers)) return;
+    if (Overlaps(&querySphere, pose, rec.shape.get(), rec.object->getWorldTransform()))
+      out.push_back(rec.collider);
+  });
+  SortById(out);
+  return static_cast<int>(out.size());
+}
+
+// Ids are unique, so any sort gives the same order; a flock's few results take an insertion sort.
+void PhysicsWorld::Impl::SortById(std::vector<Collider*>& out) {
+  const auto byId = [](const Collider* a, const Collider* b) { return a->InstanceId() < b->InstanceId(); };
+  if (out.size() > 16) {
+    std::sort(out.begin(), out.end(), byId);
+    return;
+  }
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    Collider* c = out[i];
+    std::size_t j = i;
+    for (; j > 0 && byId(c, out[j - 1]); --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
+}
+
+bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                 std::uint32_t mask, RaycastHit& hit, bool hitTriggers) {
+  hit = RaycastHit{};
+  const float length = glm::length(direction);
+  if (!(length > 1e-6f) || !(maxDistance > 0.0f) || mask == 0) return false;
+  PrepareQuery(mask);
+  const float distance = std::min(maxDistance, 1e6f);
+  const Vector3 dir = direction / length;
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + dir * distance);
+  RayCallback callback;
+  callback.impl = this;
+  callback.mask = mask;
+  callback.hitTriggers = hitTriggers;
+  world.rayTest(from, to, callback);
+  if (!callback.collider) return false;
+  hit.collider = callback.collider;
+  hit.rigidBody = callback.collider->AttachedRigidBody();
+  hit.distance = callback.m_closestHitFraction * distance;
+  hit.point = origin + dir * hit.distance;
+  hit.normal = glm::normalize(FromBt(callback.normal));
+  return true;
+}
+}  // namespace engine
