@@ -62,7 +62,7 @@ class Prefs {
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
 
-  static bool Save();  // true on success, or always when memory-only
+  static bool Save();  // true on success, and always when memory-only or the file is left alone
 
   // Told of every write: each SetX call (even with an unchanged value), and with monostate for
   // each key that DeleteKey or DeleteAll removes (deleting a missing key tells nobody). Open and

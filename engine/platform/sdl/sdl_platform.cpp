@@ -473,6 +473,7 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& error) {
   if (!m.context || SDL_GL_MakeCurrent(m.window, m.context) != 0) {
     error = std::string("no OpenGL ES 3.0 context (") + SDL_GetError() + ")";
     m.glFailed = true;
+    PinLoadedLibraries();  // the driver's caches of the failed attempt stay reachable
     Close();
     return false;
   }
@@ -481,6 +482,7 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& error) {
   if (major < 3) {
     error = "the display offers OpenGL ES " + std::to_string(major) + ", 3.0 is needed";
     m.glFailed = true;
+    PinLoadedLibraries();
     Close();
     return false;
   }
