@@ -11,7 +11,8 @@ namespace game {
 class WindowRunner {
  public:
   static constexpr int EXIT_NO_DISPLAY = 4;
-  static constexpr int EXIT_RENDERER = 5;  // a shader does not build
+  static constexpr int EXIT_RENDERER = 5;    // a shader does not build
+  static constexpr int EXIT_SCREENSHOT = 6;  // the screenshot asked for cannot be written
   static constexpr double DEFAULT_SCREENSHOT_AT = 1.0;
   static constexpr int WINDOW_WIDTH = 1280;
   static constexpr int WINDOW_HEIGHT = 720;
