@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "engine/companions/aeroplane_controller.h"
 #include "engine/core/bound_event.h"
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
@@ -15,6 +14,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/flight/aeroplane_controller.h"
 #include "engine/input/virtual_input_manager.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/water_surface.h"

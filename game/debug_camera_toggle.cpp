@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "engine/companions/follow_camera_rig.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/flight/follow_camera_rig.h"
 #include "extras/camera_controller.h"
 
 namespace game {

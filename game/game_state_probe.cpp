@@ -1,10 +1,10 @@
 // Reads the game's state for the trace through the first component of each type in the scene.
 #include "game/game_state_probe.h"
 
-#include "engine/companions/aeroplane_controller.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/flight/aeroplane_controller.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/rigid_body.h"
 #include "gameplay/events/tags.h"

@@ -7,7 +7,7 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/companions/aeroplane_controller.h"
+#include "engine/flight/aeroplane_controller.h"
 
 namespace game {
 

@@ -167,7 +167,7 @@ int WindowRunner::Run() {
                           " s saved to " + _options.screenshot);
       } else {
         engine::Log::Error("Screenshot failed: " + shotError);
-        exitCode = GameSession::EXIT_USAGE;
+        exitCode = EXIT_SCREENSHOT;
       }
       return false;
     }

@@ -12,6 +12,7 @@ class WindowRunner {
  public:
   static constexpr int EXIT_NO_DISPLAY = 4;
   static constexpr int EXIT_RENDERER = 5;  // no GL ES 3.0 context on the display, or a shader does not build
+  static constexpr int EXIT_SCREENSHOT = 7;  // the screenshot asked for cannot be written
   static constexpr double DEFAULT_SCREENSHOT_AT = 1.0;
   static constexpr int WINDOW_WIDTH = 1280;
   static constexpr int WINDOW_HEIGHT = 720;

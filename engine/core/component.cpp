@@ -29,7 +29,7 @@ RoutineId Component::StartRoutine(Routine routine) {
     Log::Error(std::string("StartRoutine: no engine is running for ") + TypeName());
     return 0;
   }
-  if (_destroyed || !_owner || !_owner->ActiveInHierarchy()) {
+  if (_destroyHooksRun || !_owner || !_owner->ActiveInHierarchy()) {
     Log::Warning(std::string("Routine not started: ") + TypeName() + " on '" +
                  (_owner ? _owner->Name() : "") + "' is not active in the scene");
     return 0;
@@ -48,7 +48,7 @@ void Component::StopAllRoutines() {
 void Component::Invoke(std::string_view name, float delaySeconds) {
   for (std::size_t i = 0; i < _invokables.size(); ++i) {
     if (_invokables[i].name != name) continue;
-    if (_destroyed) return;
+    if (_destroyHooksRun) return;
     if (Engine* engine = Engine::Current()) engine->Invokes().Schedule(this, i, delaySeconds);
     return;
   }
@@ -87,7 +87,7 @@ void Component::CallInvokable(std::string_view name) {
 }
 
 void Component::RunInvokable(std::size_t index) {
-  if (index < _invokables.size() && !_destroyed) _invokables[index].call(*this);
+  if (index < _invokables.size() && !_destroyHooksRun) _invokables[index].call(*this);
 }
 
 }  // namespace engine

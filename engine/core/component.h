@@ -95,7 +95,7 @@ class Component : public Object {
   bool _started = false;
   bool _live = false;  // between OnEnable and OnDisable
   bool _destroyQueued = false;
-  bool _destroyed = false;
+  bool _destroyHooksRun = false;  // RunDestroy began: no hook runs again (Object::IsDestroyed is the refs)
 };
 
 template <class T>

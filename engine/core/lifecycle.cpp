@@ -11,16 +11,16 @@
 namespace engine {
 
 void Lifecycle::Refresh(Component& c) {
-  if (c._destroyed) return;
+  if (c._destroyHooksRun) return;
   SceneObject& o = c.Owner();
   Scene* scene = o.GetScene();
   if (!scene || !scene->Live()) return;
   if (o.ActiveInHierarchy() && !c._created) {
     c._created = true;
     c.OnCreate();
-    if (c._destroyed) return;
+    if (c._destroyHooksRun) return;
   }
-  bool want = c._created && c._enabled && o.ActiveInHierarchy() && !c._destroyed;
+  bool want = c._created && c._enabled && o.ActiveInHierarchy() && !c._destroyHooksRun;
   if (want && !c._live) {
     c._live = true;
     c.OnEnable();
@@ -55,21 +55,21 @@ void Lifecycle::RefreshHierarchy(SceneObject& root) {
 }
 
 void Lifecycle::RunStart(Component& c) {
-  if (!c._live || c._started || c._destroyed) return;
+  if (!c._live || c._started || c._destroyHooksRun) return;
   c._started = true;
   c.OnStart();
 }
 
 void Lifecycle::RunFrame(Component& c) {
-  if (c._live && c._started && !c._destroyed) c.OnFrame();
+  if (c._live && c._started && !c._destroyHooksRun) c.OnFrame();
 }
 
 void Lifecycle::RunPhysicsStep(Component& c) {
-  if (c._live && c._started && !c._destroyed) c.OnPhysicsStep();
+  if (c._live && c._started && !c._destroyHooksRun) c.OnPhysicsStep();
 }
 
 void Lifecycle::RunLateFrame(Component& c) {
-  if (c._live && c._started && !c._destroyed) c.OnLateFrame();
+  if (c._live && c._started && !c._destroyHooksRun) c.OnLateFrame();
 }
 
 void Lifecycle::RunDisable(Component& c) {
@@ -79,19 +79,19 @@ void Lifecycle::RunDisable(Component& c) {
 }
 
 void Lifecycle::RunDestroy(Component& c) {
-  if (c._destroyed) return;
+  if (c._destroyHooksRun) return;
   if (c._live) RunDisable(c);
   if (Engine* engine = Engine::Current()) {
     engine->Routines().StopAll(&c);
     engine->Invokes().CancelAll(&c);
   }
-  c._destroyed = true;
+  c._destroyHooksRun = true;
   if (c._created) c.OnDestroy();
   c.MarkDestroyed();
 }
 
 bool Lifecycle::ReceivesContacts(const Component& c) {
-  if (!c._created || c._destroyed || c._destroyQueued || !c.Owner().ActiveInHierarchy()) return false;
+  if (!c._created || c._destroyHooksRun || c._destroyQueued || !c.Owner().ActiveInHierarchy()) return false;
   // An object whose destruction is queued (itself or an ancestor) hears nothing more.
   for (const SceneObject* o = &c.Owner(); o; o = o->Parent()) {
     if (o->_destroyQueued) return false;
@@ -116,7 +116,7 @@ void Lifecycle::SendTriggerExit(Component& c, Collider& other) {
 }
 
 void Lifecycle::SendRenderImage(Component& c, RenderTexture& source, RenderTexture& destination) {
-  if (c._live && !c._destroyed) c.OnRenderImage(source, destination);
+  if (c._live && !c._destroyHooksRun) c.OnRenderImage(source, destination);
 }
 
 }  // namespace engine

@@ -35,7 +35,7 @@ class Object {
   std::uint32_t _instanceId;
   std::uint32_t _slot;
   std::uint32_t _generation;
-  bool _destroyed = false;
+  bool _destroyed = false;  // MarkDestroyed ran: every Ref to it reads empty
 };
 
 // Weak reference: "if it exists" is `if (auto* x = ref.Get())`.

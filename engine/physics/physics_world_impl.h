@@ -256,9 +256,11 @@ struct PhysicsWorld::Impl {
   void ForgetMoved();
   void PurgeDeadNodes();
   static bool PoseStandalone(ColliderRecord& rec);
-  static bool ParamsChanged(const Collider& c, const ShapeParams& p);
-  static bool DimsChanged(const Collider& c, ColliderShape kind, const Vector3& dims);
-  static bool RefreshParams(ColliderRecord& rec, bool& shapeChanged);
+  // Inline and defined in physics_world_step.cpp, their only user, so that a query's per-collider loops
+  // inline them.
+  static inline bool ParamsChanged(const Collider& c, const ShapeParams& p);
+  static inline bool DimsChanged(const Collider& c, ColliderShape kind, const Vector3& dims);
+  static inline bool RefreshParams(ColliderRecord& rec, bool& shapeChanged);
   static QueryGrid::Entry GridEntry(const ColliderRecord& rec);
   void GridInsert(ColliderRecord& rec);
   void GridMoved(const ColliderRecord& rec);

@@ -105,7 +105,7 @@ bool PhysicsWorld::Impl::PoseStandalone(ColliderRecord& rec) {
 
 // True when the collider's parameters differ from those its shape was built from. Compares in
 // place: queries run this for every collider, many times a frame.
-bool PhysicsWorld::Impl::ParamsChanged(const Collider& c, const ShapeParams& p) {
+inline bool PhysicsWorld::Impl::ParamsChanged(const Collider& c, const ShapeParams& p) {
   switch (p.kind) {
     case ColliderShape::Box:
     case ColliderShape::Sphere:
@@ -122,7 +122,7 @@ bool PhysicsWorld::Impl::ParamsChanged(const Collider& c, const ShapeParams& p) 
 }
 
 // The simple shapes' parameters against those last read.
-bool PhysicsWorld::Impl::DimsChanged(const Collider& c, ColliderShape kind, const Vector3& dims) {
+inline bool PhysicsWorld::Impl::DimsChanged(const Collider& c, ColliderShape kind, const Vector3& dims) {
   switch (kind) {
     case ColliderShape::Box:
       return static_cast<const BoxCollider&>(c).Size() != dims;
@@ -141,7 +141,7 @@ bool PhysicsWorld::Impl::DimsChanged(const Collider& c, ColliderShape kind, cons
 }
 
 // Reads the collider's inputs; true when the transform or a parameter changed since the last look.
-bool PhysicsWorld::Impl::RefreshParams(ColliderRecord& rec, bool& shapeChanged) {
+inline bool PhysicsWorld::Impl::RefreshParams(ColliderRecord& rec, bool& shapeChanged) {
   const Collider& c = *rec.collider;
   const std::uint64_t version = rec.transform->Version();
   const bool moved = version != rec.transformVersion;

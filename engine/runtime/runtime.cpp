@@ -2,7 +2,7 @@
 #include "engine/runtime/runtime.h"
 
 #include "engine/audio/audio_registration.h"
-#include "engine/companions/companions_registration.h"
+#include "engine/flight/flight_registration.h"
 #include "engine/input/input_registration.h"
 #include "engine/physics/physics_registration.h"
 #include "engine/render/render_registration.h"
@@ -38,7 +38,7 @@ void RegisterEngineComponents() {
   RegisterUiComponents();
   RegisterAudioComponents();
   RegisterRenderComponents();
-  RegisterCompanionComponents();
+  RegisterFlightComponents();
 }
 
 }  // namespace engine

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/companions/aeroplane_controller.h"
 #include "engine/core/type_builder.h"
+#include "engine/flight/aeroplane_controller.h"
 #include "engine/input/virtual_input_manager.h"
 #include "gameplay/control/controls_prefs.h"
 

@@ -3,11 +3,11 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/companions/aeroplane_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/type_builder.h"
+#include "engine/flight/aeroplane_controller.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "gameplay/control/airplane_user_control.h"

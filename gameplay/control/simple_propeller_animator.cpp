@@ -1,11 +1,11 @@
 // SimplePropellerAnimator: turns the propeller by throttle × scaled frame time each frame.
 #include "gameplay/control/simple_propeller_animator.h"
 
-#include "engine/companions/aeroplane_controller.h"
 #include "engine/core/math_types.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_builder.h"
+#include "engine/flight/aeroplane_controller.h"
 
 namespace Zephra {
 

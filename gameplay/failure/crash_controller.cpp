@@ -4,11 +4,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/audio/audio_source.h"
-#include "engine/companions/object_resetter.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
+#include "engine/flight/object_resetter.h"
 #include "engine/physics/collision.h"
 #include "engine/render/film_noise.h"
 #include "gameplay/control/airplane_trails.h"

@@ -1,13 +1,13 @@
 // StartLevelController: menu away at 3 s, control at 5 s, spheres growing at 7 s, all in scaled time.
 #include "gameplay/level/start_level_controller.h"
 
-#include "engine/companions/follow_camera_rig.h"
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/core/type_builder.h"
+#include "engine/flight/follow_camera_rig.h"
 #include "gameplay/control/airplane_user_control.h"
 #include "gameplay/events/ui_events_publisher.h"
 #include "gameplay/fuel/pickup_sphere.h"

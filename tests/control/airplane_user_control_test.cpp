@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/companions/aeroplane_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/flight/aeroplane_controller.h"
 #include "engine/input/virtual_input_manager.h"
 #include "engine/physics/rigid_body.h"
 #include "gameplay/control/controls_prefs.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/companions/aeroplane_controller.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/core/rotation.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/flight/aeroplane_controller.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"

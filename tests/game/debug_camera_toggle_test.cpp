@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/companions/follow_camera_rig.h"
 #include "engine/core/scene.h"
+#include "engine/flight/follow_camera_rig.h"
 #include "extras/camera_controller.h"
 #include "tests/support/game_fixture.h"
 

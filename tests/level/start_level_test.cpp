@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/companions/follow_camera_rig.h"
 #include "engine/core/event_channel.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/flight/follow_camera_rig.h"
 #include "engine/ui/ui_group.h"
 #include "gameplay/control/airplane_user_control.h"
 #include "gameplay/events/ui_events_publisher.h"

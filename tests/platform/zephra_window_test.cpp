@@ -60,6 +60,14 @@ TEST_F(ZephraWindow, AScreenshotRunWritesAPngOfTheWindowSizeAndRemembersWindowed
   EXPECT_NE(ReadAll(_dir / "prefs.json").find("\"Display_Fullscreen\": 0"), std::string::npos);
 }
 
+TEST_F(ZephraWindow, AScreenshotThatCannotBeWrittenExitsSixAndSaysWhy) {
+  // A folder cannot be made inside a file.
+  std::ofstream(_dir / "file") << "x";
+  EXPECT_EQ(Run("SDL_VIDEODRIVER=offscreen", "--scene '" + SCENE + "' --screenshot file/out.png --at 0.1"), 7)
+      << _err;
+  EXPECT_NE(_err.find("Screenshot failed: cannot create"), std::string::npos) << _err;
+}
+
 TEST_F(ZephraWindow, WithoutADisplayItSaysToUseHeadlessAndExitsFour) {
   // The dummy driver has no GL; with no driver and no DISPLAY, SDL's silent offscreen fallback is
   // refused the same way.

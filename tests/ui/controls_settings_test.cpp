@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/companions/follow_camera_rig.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
+#include "engine/flight/follow_camera_rig.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <random>
 
-#include "engine/companions/aeroplane_controller.h"
-#include "engine/companions/object_resetter.h"
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
 #include "engine/core/rotation.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/flight/aeroplane_controller.h"
+#include "engine/flight/object_resetter.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"

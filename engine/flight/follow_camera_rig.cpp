@@ -1,5 +1,5 @@
 // Camera rig that glides after a target (the aeroplane) and turns towards its heading.
-#include "engine/companions/follow_camera_rig.h"
+#include "engine/flight/follow_camera_rig.h"
 
 #include <cmath>
 

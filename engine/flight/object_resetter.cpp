@@ -1,5 +1,5 @@
 // Puts an object and all its descendants back on the local poses they had when the scene started.
-#include "engine/companions/object_resetter.h"
+#include "engine/flight/object_resetter.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Arcade flight model: thrust, lift, drag, air brakes, banked turns and auto-levelling on a rigid body.
-#include "engine/companions/aeroplane_controller.h"
+#include "engine/flight/aeroplane_controller.h"
 
 #include <algorithm>
 #include <cmath>
