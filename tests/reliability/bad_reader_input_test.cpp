@@ -19,6 +19,7 @@
 #include "game/scenario_script.h"
 #include "gameplay/scenery/boid_master.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/scratch_file.h"
 #include "tests/support/zephra_binary_fixture.h"
 
 namespace {
@@ -89,45 +90,26 @@ TEST(BadScriptInput, EachIsRefusedWithItsPlaceAndReason) {
   EXPECT_EQ(script.Recording().at("seed").get<std::uint64_t>(), 18446744073709551615u);
 }
 
-class BadListInput : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char folder[] = "/tmp/zephra-bad-list-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    dir = folder;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  std::string Write(const std::string& text) {
-    const fs::path path = dir / "scenes.json";
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    return path.string();
-  }
-  fs::path dir;
-};
-
-TEST_F(BadListInput, BadSceneListsAreRefusedWithTheirPlace) {
+TEST(BadListInput, BadSceneListsAreRefusedWithTheirPlace) {
   const std::vector<Case> cases = {
       {"number past double",
        R"({"scenes": [], "layers": {"8": 1e400}})",
-       {"scenes.json: line 1, column ", "overflow"}},
+       {".json: line 1, column ", "overflow"}},
       {"deep nesting",
        R"({"scenes": )" + Nested(100000) + "}",
-       {"scenes.json: line 1, column ", "nested deeper"}},
-      {"duplicate key", R"({"scenes": [], "scenes": []})", {"scenes.json: /: duplicate key \"scenes\""}},
-      {"syntax", R"({"scenes": [)", {"scenes.json: line 1, column ", "syntax error"}},
+       {".json: line 1, column ", "nested deeper"}},
+      {"duplicate key", R"({"scenes": [], "scenes": []})", {".json: /: duplicate key \"scenes\""}},
+      {"syntax", R"({"scenes": [)", {".json: line 1, column ", "syntax error"}},
   };
   engine::Engine engine;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error;
-    EXPECT_FALSE(engine.LoadSceneList(Write(c.text), error));
+    EXPECT_FALSE(engine.LoadSceneList(testing_support::ScratchFile("scenes", c.text), error));
     for (const std::string& part : c.expected) EXPECT_NE(error.find(part), std::string::npos) << error;
   }
   std::string error;
-  EXPECT_FALSE(engine.LoadSceneList((dir / "missing.json").string(), error));
+  EXPECT_FALSE(engine.LoadSceneList("/nowhere/missing.json", error));
   EXPECT_NE(error.find("missing.json: cannot open the file"), std::string::npos) << error;
 }
 
