@@ -63,22 +63,38 @@ tidy: build
 	  | xargs -r -P $(JOBS) -n 4 clang-tidy -p build/dev --quiet --extra-arg=-Wno-error \
 	    --extra-arg=-Wno-unknown-warning-option
 
-# libFuzzer targets (clang, address and undefined-behaviour sanitizers), FUZZ_SECONDS each. The working corpus
-# grows in build/fuzz/corpus; the shipped scenes, the test scenarios and a few prefs files seed it (scene inputs
-# are capped at 8 KiB: an order of magnitude more runs a second, and the seeds still reach every key). A crash
-# leaves its input in build/fuzz/artifacts.
+# libFuzzer targets (clang, address and undefined-behaviour sanitizers), FUZZ_SECONDS each, or FUZZ_RUNS runs
+# each when set. The working corpus grows in build/fuzz/corpus/<target>; the shipped scenes, the scene list,
+# the ads settings, the test scenarios and a few hand-made files seed it. Scene inputs may be whole level
+# files (up to 256 KiB); a scene that loads is also played for a few frames. A crash leaves its input in
+# build/fuzz/artifacts.
 FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?=
+FUZZ_TARGETS := scene_loader prefs scenario_script scene_list ads_settings
+FUZZ_LIMIT = $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS),-max_total_time=$(FUZZ_SECONDS))
+FUZZ_SEEDS_scene_loader := content/scenes tests/scenarios fuzz/seeds/scene_loader
+FUZZ_SEEDS_prefs := fuzz/seeds/prefs
+FUZZ_SEEDS_scenario_script := tests/scenarios fuzz/seeds/scenario_script
+FUZZ_SEEDS_scene_list := fuzz/seeds/scene_list
+FUZZ_SEEDS_ads_settings := fuzz/seeds/ads_settings
+FUZZ_MAX_LEN_scene_loader := 262144
 fuzz:
 	bash scripts/deps.sh fuzz
 	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS) --target zephra_scene_loader_fuzz zephra_prefs_fuzz
-	mkdir -p build/fuzz/corpus/scene_loader build/fuzz/corpus/prefs build/fuzz/artifacts
-	./build/fuzz/zephra_scene_loader_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -dict=fuzz/json.dict \
-	  -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1 \
-	  build/fuzz/corpus/scene_loader content/scenes tests/scenarios fuzz/seeds/scene_loader
-	./build/fuzz/zephra_prefs_fuzz -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/json.dict \
-	  -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1 \
-	  build/fuzz/corpus/prefs fuzz/seeds/prefs
+	cmake --build --preset fuzz -j $(JOBS) $(foreach t,$(FUZZ_TARGETS),--target zephra_$(t)_fuzz)
+	mkdir -p build/fuzz/artifacts $(foreach t,$(FUZZ_TARGETS),build/fuzz/corpus/$(t))
+	set -e; for t in $(FUZZ_TARGETS); do \
+	  case $$t in \
+	    scene_loader) seeds="$(FUZZ_SEEDS_scene_loader)"; len=$(FUZZ_MAX_LEN_scene_loader) ;; \
+	    prefs) seeds="$(FUZZ_SEEDS_prefs)"; len= ;; \
+	    scenario_script) seeds="$(FUZZ_SEEDS_scenario_script)"; len= ;; \
+	    scene_list) seeds="$(FUZZ_SEEDS_scene_list)"; len= ;; \
+	    ads_settings) seeds="$(FUZZ_SEEDS_ads_settings)"; len= ;; \
+	  esac; \
+	  echo "== $$t"; \
+	  ./build/fuzz/zephra_$${t}_fuzz $(FUZZ_LIMIT) $${len:+-max_len=$$len} -dict=fuzz/json.dict \
+	    -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1 build/fuzz/corpus/$$t $$seeds; \
+	done
 
 # The long runs, under the sanitizers: an hour of game time, 1000 scene reloads, 1000 kills of a saving process.
 # Through the asan test preset for its sanitizer options; the hour of play needs more than its 10-minute timeout.

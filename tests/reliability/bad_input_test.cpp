@@ -22,6 +22,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/scene_object.h"
+#include "game/game_registry.h"
 #include "tests/support/sample_component.h"
 #include "tests/support/temp_folder.h"
 
@@ -54,6 +55,12 @@ std::string Slurp(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// One object with one RigidBody whose fields are `fields`.
+std::string WithBody(const std::string& fields) {
+  return R"({"name": "S", "objects": [{"name": "A", "components": [{"type": "RigidBody", )" + fields +
+         "}]}]}";
+}
+
 std::string ShippedLevel() {
   std::ifstream in(std::string(ZEPHRA_SOURCE_DIR) + "/content/scenes/level1.json", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -81,6 +88,7 @@ struct SceneCase {
 
 TEST(BadSceneInput, EachIsRefusedWithItsPlaceAndReason) {
   testing_support::RegisterSample();
+  game::GameRegistry::RegisterAllComponents();
   const std::string level = ShippedLevel();
   ASSERT_GT(level.size(), 1000u);
   const std::vector<SceneCase> cases = {
@@ -142,6 +150,29 @@ TEST(BadSceneInput, EachIsRefusedWithItsPlaceAndReason) {
       {"duplicate field",
        WithSample(R"("count": 1, "count": 2)"),
        {"/objects/0/components/0: duplicate key \"count\""}},
+      {"ill-formed UTF-8 in a string", "{\"name\": \"\xc3\x28\"}", {"bad.json: line 1, column ", "UTF-8"}},
+      // An instance would build another instance, and so on until the memory ran out.
+      {"template that spawns itself",
+       R"({"name": "S", "templates": {"T": {"name": "T", "components": [{"type": "Sample", "spawn": "@T"}]}}})",
+       {"bad.json: /templates/T: the template \"T\" contains itself (T → T)"}},
+      {"templates that spawn each other",
+       R"({"name": "S", "templates": {"A": {"name": "A", "children": [{"name": "C", "components": [{"type": "Sample", "spawn": "@B"}]}]},
+           "B": {"name": "B", "components": [{"type": "Sample", "spawn": "@A"}]}}})",
+       {"/templates/A: the template \"A\" contains itself (A → B → A)"}},
+      // A mass this big turned the aeroplane's pose into NaN within a second.
+      {"mass past any body",
+       WithBody(R"("mass": 3e38)"),
+       {"/objects/0/components/0/mass: mass 3e+38 is not a body's mass"}},
+      {"negative mass",
+       WithBody(R"("mass": -1)"),
+       {"/components/0/mass: mass -1.0 is not a body's mass (above 0"}},
+      {"no mass", WithBody(R"("mass": 0)"), {"/components/0/mass: mass 0.0 is not a body's mass"}},
+      {"negative drag",
+       WithBody(R"("drag": -0.5)"),
+       {"/components/0/drag: drag -0.5 would speed the body up"}},
+      {"negative angular drag",
+       WithBody(R"("angularDrag": -2)"),
+       {"/components/0/angularDrag: angularDrag -2.0"}},
   };
   for (const SceneCase& c : cases) {
     SCOPED_TRACE(c.what);
