@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "game/autopilot_probe.h"
+#include "game/autopilot_steering.h"
 #include "game/autopilot_targets.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ class AeroplaneController;
 class Button;
 class RigidBody;
 class Scene;
+class Transform;
 }  // namespace engine
 
 namespace Zephra {
@@ -74,6 +76,18 @@ class Autopilot : public engine::EngineSystem {
   void PressPlay(float now);
   bool PressRevive(float now);
   void Fly();
+  // The parts of a frame's flight, in the order Fly runs them.
+  void TrackAirborne(const engine::Vector3& position, float height, float speed);
+  AutopilotSteering::Situation ReadSituation(const engine::Transform& t, const engine::Vector3& velocity,
+                                             const engine::AeroplaneController& aeroplane) const;
+  void ChooseTarget(AutopilotSteering::Situation& s, float gameNow);
+  void MeasureTurnRate(float heading);
+  float FloorAhead(const AutopilotSteering::Situation& s, float floorHere, float heading, float probeSpeed,
+                   float targetDistance) const;
+  void WatchFlightPath(const engine::Vector3& position, const engine::Vector3& velocity, float speed,
+                       float probeSpeed, float gameNow);
+  bool ExtendOrBreakOff(const AutopilotSteering::Situation& s, float gameNow);
+  void ChoosePhase(AutopilotSteering::Situation& s, float ground);
   // Highest surface under the way ahead: `reach` metres along a circle of this turn rate (rad/s,
   // right > 0; 0 is straight on) from `heading` (radians from +z towards +x).
   float FloorAlong(const engine::Vector3& start, float heading, float turnRate, float speed, float reach,
