@@ -15,6 +15,8 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/input/input_system.h"
+#include "engine/input/tilt_input.h"
 #include "engine/input/virtual_input_manager.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/water_surface.h"
@@ -23,6 +25,7 @@
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_system.h"
 #include "game/autopilot_steering.h"
+#include "gameplay/control/airplane_touch_control.h"
 #include "gameplay/control/airplane_user_control.h"
 #include "gameplay/control/controls_prefs.h"
 #include "gameplay/events/tags.h"
@@ -124,6 +127,12 @@ void Autopilot::Enable(bool on) {
   }
 }
 
+void Autopilot::UseHands(Hands hands) {
+  if (hands == _hands) return;
+  Release();
+  _hands = hands;
+}
+
 void Autopilot::SetPhase(Phase phase, int sphere, int total) {
   if (phase == _phase && sphere == _statusSphere && total == _statusTotal) return;
   _phase = phase;
@@ -163,6 +172,7 @@ void Autopilot::Scan(engine::Scene& scene) {
   _body.Reset();
   _control.Reset();
   _playButton.Reset();
+  _pitchStick.Reset();
   _reviveButtons.clear();
   for (const auto& object : scene.Objects()) {
     if (object->IsDestroyed()) continue;
@@ -174,6 +184,13 @@ void Autopilot::Scan(engine::Scene& scene) {
         _control = object->GetComponent<Zephra::AirplaneUserControl>();
       }
     }
+    // The pitch-only stick shown with tilt steering; hidden until take-off, so looked for among all.
+    if (auto* stick = object->GetComponent<Zephra::AirplaneTouchControl>()) {
+      if (stick->axesToUse == Zephra::AirplaneTouchControl::AxisOption::OnlyVertical &&
+          stick->verticalAxisName == PITCH) {
+        _pitchStick = stick;
+      }
+    }
     if (auto* button = object->GetComponent<engine::Button>()) {
       if (!_playButton.Get() && Calls<Zephra::UIEventsPublisher>(*button, "PublishPlay")) _playButton = button;
       if (Calls<Zephra::RevivePermissionProvider>(*button, "RequestRevive")) _reviveButtons.push_back(button);
@@ -182,6 +199,8 @@ void Autopilot::Scan(engine::Scene& scene) {
   _starter = scene.FindObjectOfType<Zephra::StartLevelController>();
   _publisher = scene.FindObjectOfType<Zephra::UIEventsPublisher>();
   _ads = scene.FindObjectOfType<Zephra::OfflineRewardedAdsProvider>();
+  _tilt = scene.FindObjectOfType<engine::TiltInput>();
+  _thumbDown = false;
   const auto* water = scene.FindObjectOfType<engine::WaterSurface>();
   _waterLevel = water ? water->GetTransform().Position().y : AutopilotProbe::NOTHING;
   _probe.Aeroplane(_player.Get());
@@ -474,14 +493,63 @@ void Autopilot::ChoosePhase(AutopilotSteering::Situation& s, float ground) {
 }
 
 void Autopilot::Hold(float roll, float pitch, float yaw) {
+  if (_hands == Hands::TiltAndPitchStick) {
+    HoldByDevice(roll, pitch);
+    _holding = true;
+    return;
+  }
   engine::VirtualInputManager::SetAxis(ROLL, roll);
   engine::VirtualInputManager::SetAxis(PITCH, pitch);
   engine::VirtualInputManager::SetAxis(YAW, yaw);
   _holding = true;
 }
 
+void Autopilot::HoldByDevice(float roll, float pitch) {
+  engine::InputSystem* input = engine::InputSystem::Current();
+  if (!input) return;
+  // The device angle that reads `roll` after the tilt input adds its calibrated centre offset.
+  if (const engine::TiltInput* tilt = _tilt.Get()) {
+    const float degrees =
+        engine::Mathf::Clamp(roll, -1.0f, 1.0f) * tilt->fullTiltAngle - tilt->centreAngleOffset;
+    const float radians = degrees * engine::Mathf::DEG2RAD;
+    input->PushAcceleration(std::sin(radians), -std::cos(radians), 0.0f);
+  }
+  // The thumb goes down on the stick's middle and slides as far as the pitch wanted, up or down.
+  const Zephra::AirplaneTouchControl* stick = _pitchStick.Get();
+  if (!stick || !stick->IsActiveAndEnabled() || stick->Ysensitivity == 0.0f) {
+    LiftThumb();
+    return;
+  }
+  const engine::Vector2 centre = engine::RectTransform::ScreenRectOf(stick->Owner()).Center();
+  if (!_thumbDown) {
+    input->PushTouch(THUMB_ID, engine::TouchPhase::Began, centre.x, centre.y);
+    _thumbDown = true;
+    return;
+  }
+  // Output = -(drag / reach) x Ysensitivity, so the drag for a wished output p is -p / Ysensitivity.
+  const float reach = stick->maxHandleDistance + 0.01f;
+  const float drag = engine::Mathf::Clamp(-pitch / stick->Ysensitivity, -1.0f, 1.0f) * reach;
+  input->PushTouch(THUMB_ID, engine::TouchPhase::Moved, centre.x, centre.y + drag);
+}
+
+void Autopilot::LiftThumb() {
+  if (!_thumbDown) return;
+  _thumbDown = false;
+  engine::InputSystem* input = engine::InputSystem::Current();
+  const Zephra::AirplaneTouchControl* stick = _pitchStick.Get();
+  if (!input) return;
+  const engine::Vector2 at =
+      stick ? engine::RectTransform::ScreenRectOf(stick->Owner()).Center() : engine::Vector2{0.0f, 0.0f};
+  input->PushTouch(THUMB_ID, engine::TouchPhase::Ended, at.x, at.y);
+}
+
 void Autopilot::Release() {
   if (!_holding) return;
+  if (_hands == Hands::TiltAndPitchStick) {
+    LiftThumb();
+    _holding = false;
+    return;
+  }
   engine::VirtualInputManager::ReleaseAxisOverride(ROLL);
   engine::VirtualInputManager::ReleaseAxisOverride(PITCH);
   engine::VirtualInputManager::ReleaseAxisOverride(YAW);

@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/ui_system.h"
 #include "game/autopilot.h"
+#include "gameplay/control/controls_prefs.h"
 #include "gameplay/control/portrait_field_of_view.h"
 #include "gameplay/events/ui_events_publisher.h"
 #include "gameplay/fuel/fuel_controller.h"
@@ -75,7 +76,7 @@ namespace {
 // Flies level `level` with the autopilot from the menu until its last sphere (or `limit` seconds),
 // on a landscape screen; every half second from take-off it projects the aeroplane into the main
 // camera as drawn, and as a portrait screen would draw it (the camera's portrait widening applied).
-Flight Fly(int level, double limit) {
+Flight Fly(int level, double limit, game::Autopilot::Hands hands = game::Autopilot::Hands::Axes) {
   Zephra::PickupSphere::growingEnabled = true;  // as shipped
   engine::UISystem::ScreenSize({1280.0f, 720.0f});
   game::Autopilot autopilot;
@@ -83,6 +84,7 @@ Flight Fly(int level, double limit) {
   f.Engine().AddSystem(&autopilot);
   testing_support::LoadShippedLevel(f, level);
   engine::Scene& scene = f.Start();
+  autopilot.UseHands(hands);
   autopilot.Enable(true);
   auto* fuel = scene.FindObjectOfType<Zephra::FuelController>();
   auto* progress = scene.FindObjectOfType<Zephra::GameProgressTracker>();
@@ -185,4 +187,15 @@ TEST(ShippedLevelHandsOff, TakesOffStraightAndClimbsToACruiseHeight) {
   EXPECT_GE(lowestLate, 20.0f) << "clear of the trees on the hills ahead";
   EXPECT_LE(highest, 60.0f) << "levels off well under the bounds' ceiling";
   engine::Layers::ResetNames();
+}
+
+// Tilt steering on (a phone's first-run setting): the pilot banks by tilting the device and climbs
+// and dives with a thumb on the pitch stick, the only pitch control the tilt set of controls shows.
+TEST(ShippedLevelTiltPilot, ClearsLevelOneWithTiltAndThePitchStick) {
+  Zephra::ControlsPrefs::IsTiltEnabled(true);
+  const Flight flight = Fly(1, 200.0, game::Autopilot::Hands::TiltAndPitchStick);
+  Zephra::ControlsPrefs::IsTiltEnabled(false);
+  engine::Layers::ResetNames();
+  EXPECT_EQ(flight.collected, flight.total) << "spheres collected";
+  EXPECT_GT(flight.total, 0);
 }
