@@ -154,6 +154,9 @@ def level_object(fuel, free_revive=False):
     ] + ads + [
         {"type": "LevelFailController", "levelFailMenu": "/Canvas/FailMenu#UIGroup"},
         {"type": "GameProgressTracker"},
+        # The last sphere's moment: the level's time and the best so far, over the slow motion.
+        {"type": "LevelClearedPanel", "panel": "/Canvas/LevelCleared#UIGroup", "timeText": "/Canvas/LevelCleared/Time#Text",
+         "bestText": "/Canvas/LevelCleared/Best#Text"},
         # Clearing the highest level reached unlocks and opens the next; a replay starts the level again.
         {"type": "LevelAdvanceController", "onLevelCleared": [{"target": "/Level#test", "call": "LevelClear"}]},
         {"type": "test"},
@@ -451,6 +454,16 @@ def toast():
         {"type": "Image", "color": [0.04, 0.1, 0.2, 0.7], "shape": "RoundedRectangle", "raycastTarget": False},
         {"type": "Toast"}], children=[label("", None, 34, (1, 0.93, 0.75, 1))])
 
+def level_cleared():
+    return ui("LevelCleared", pos=(0, 40), size=(620, 250), active=False, comps=[
+        {"type": "UIGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False},
+        {"type": "Image", "color": [0.04, 0.1, 0.2, 0.72], "shape": "RoundedRectangle", "raycastTarget": False}], children=[
+        ui("Title", pos=(0, 62), size=(600, 90), comps=[{"type": "Text", "text": "LEVEL CLEARED", "fontSize": 64,
+                                                      "color": [1, 0.93, 0.75, 1], "raycastTarget": False}]),
+        ui("Time", pos=(0, -18), size=(600, 50), comps=[{"type": "Text", "text": "", "fontSize": 40, "raycastTarget": False}]),
+        ui("Best", pos=(0, -78), size=(600, 44), comps=[{"type": "Text", "text": "", "fontSize": 30,
+                                                      "color": [0.4, 0.95, 1, 1], "raycastTarget": False}])])
+
 def canvas(gauge="circle", free_revive=False):
     C = "/Canvas"
     MM = f"{C}/MainMenu"
@@ -530,7 +543,7 @@ def canvas(gauge="circle", free_revive=False):
         ui("PauseToControls", stretch=True, comps=[{"type": "CrossFadeUIGroups", "fromGroup": f"{PP}#UIGroup", "toGroup": f"{C}/ControlsMenu#UIGroup", "speed": 2}])])
     # Drawn (and hit) in this order: the invisible joystick area lies under everything else.
     return ui("Canvas", stretch=True, comps=[{"type": "Canvas"}], children=[
-        touch_controls(), hud, calibration_popup(), toast(), pause_btn, menu, pause, fail, controls_menu(), fades])
+        touch_controls(), hud, calibration_popup(), toast(), level_cleared(), pause_btn, menu, pause, fail, controls_menu(), fades])
 
 
 ROUTE1 = [(0, 22, -80), (0, 30, 0), (20, 38, 80), (60, 36, 160), (150, 34, 170), (200, 30, 80), (190, 32, -20),
