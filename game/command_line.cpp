@@ -200,6 +200,13 @@ bool CommandLine::Parse(const std::vector<std::string>& args, GameOptions& out, 
     error = "--scene and --level name two different first scenes; give one";
     return false;
   }
+  // Headless runs draw nothing, and without --seconds they would run on for ever waiting for the shot.
+  if (parsed.headless && !parsed.screenshot.empty()) {
+    error =
+        "--screenshot draws the picture and needs the renderer; leave out --headless and --replay "
+        "(SDL_VIDEODRIVER=offscreen renders without a display)";
+    return false;
+  }
   if (!parsed.replay.empty() && (!parsed.script.empty() || !parsed.scene.empty() || parsed.level)) {
     error = "--replay brings its own script and first scene; leave out --script, --scene and --level";
     return false;

@@ -464,6 +464,17 @@ def level_cleared():
         ui("Best", pos=(0, -78), size=(600, 44), comps=[{"type": "Text", "text": "", "fontSize": 30,
                                                       "color": [0.4, 0.95, 1, 1], "raycastTarget": False}])])
 
+def sound_button(name, panel, text, x, call, sound_on):
+    """One of the pause panel's two sound buttons: a bright dot at its left, as the settings toggles
+    have, shows on the one whose setting holds."""
+    b = button(name, panel, text, (x, -115), (150, 64), [{"target": f"{panel}/{name}#SoundButton", "call": call}], font=24,
+               extra=[{"type": "SoundButton"}])
+    b["children"][0]["rect"].update(position=[10, 0], size=[-20, 0])
+    b["children"].append(ui("Mark", anchor=(0, 0.5), pos=(16, 0), size=(14, 14), comps=[
+        {"type": "Image", "shape": "Circle", "color": [1, 0.8, 0.3, 1], "raycastTarget": False},
+        {"type": "SoundStateMark", "soundOn": sound_on}]))
+    return b
+
 def canvas(gauge="circle", free_revive=False):
     C = "/Canvas"
     MM = f"{C}/MainMenu"
@@ -518,10 +529,8 @@ def canvas(gauge="circle", free_revive=False):
         button("Restart", PP, "RESTART", (0, 55), (320, 70), [{"target": f"{PP}/Restart#RestartLevelButton", "call": "Restart"}],
                extra=[{"type": "RestartLevelButton"}]),
         button("Controls", PP, "CONTROLS", (0, -30), (320, 70), [{"target": f"{C}/Fades/PauseToControls#CrossFadeUIGroups", "call": "Activate"}]),
-        button("SoundOff", PP, "SOUND OFF", (-85, -115), (150, 64), [{"target": f"{PP}/SoundOff#SoundButton", "call": "TurnOff"}], font=24,
-               extra=[{"type": "SoundButton"}]),
-        button("SoundOn", PP, "SOUND ON", (85, -115), (150, 64), [{"target": f"{PP}/SoundOn#SoundButton", "call": "TurnOn"}], font=24,
-               extra=[{"type": "SoundButton"}]),
+        sound_button("SoundOff", PP, "SOUND OFF", -85, "TurnOff", False),
+        sound_button("SoundOn", PP, "SOUND ON", 85, "TurnOn", True),
         button("Exit", PP, "EXIT", (0, -200), (320, 70), [{"target": f"{PP}/Exit#ExitButton", "call": "Activate"}],
                color=(0.55, 0.15, 0.15, 0.92), extra=[{"type": "ExitButton"}]),
     ])
