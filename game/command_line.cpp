@@ -234,7 +234,7 @@ std::string CommandLine::Usage() {
          "  --script FILE       run the timed steps of a scenario script\n"
          "  --trace FILE        write a JSON-lines trace of the run\n"
          "  --trace-every S     real seconds between the trace's state events (default 0.5)\n"
-         "  --screen WxH        screen size of a headless run (default 1280x720)\n"
+         "  --screen WxH        screen size of a headless run or a screenshot (default 1280x720)\n"
          "  --record FILE       record the run's input, script steps and frame times as a script\n"
          "  --replay FILE       replay a recording headless, frame for frame\n"
          "  --screenshot FILE   render in fixed steps of --dt, save the frame at --at seconds as PNG, quit\n"
