@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/core/prefs.h"
@@ -17,17 +15,13 @@
 #include "game/content/audio_library.h"
 #include "gameplay/events/ui_events_publisher.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/zephra_binary_fixture.h"
 
 using Zephra::LevelClearedPanel;
 
 namespace {
 
-std::string FixtureText() {
-  std::ifstream in(std::string(ZEPHRA_SOURCE_DIR) + "/tests/scenarios/level_fixture.json");
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string FixtureText() { return testing_support::ReadAll(testing_support::SCENARIOS + "level_fixture.json"); }
 
 struct Cleared {
   bool shown = false;
