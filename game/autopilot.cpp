@@ -15,6 +15,8 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/flight/aeroplane_controller.h"
+#include "engine/input/input_system.h"
+#include "engine/input/tilt_input.h"
 #include "engine/input/virtual_input_manager.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/water_surface.h"
@@ -23,6 +25,7 @@
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_system.h"
 #include "game/autopilot_steering.h"
+#include "gameplay/control/airplane_touch_control.h"
 #include "gameplay/control/airplane_user_control.h"
 #include "gameplay/control/controls_prefs.h"
 #include "gameplay/events/tags.h"
@@ -124,6 +127,12 @@ void Autopilot::Enable(bool on) {
   }
 }
 
+void Autopilot::UseHands(Hands hands) {
+  if (hands == _hands) return;
+  Release();
+  _hands = hands;
+}
+
 void Autopilot::SetPhase(Phase phase, int sphere, int total) {
   if (phase == _phase && sphere == _statusSphere && total == _statusTotal) return;
   _phase = phase;
@@ -163,6 +172,7 @@ void Autopilot::Scan(engine::Scene& scene) {
   _body.Reset();
   _control.Reset();
   _playButton.Reset();
+  _pitchStick.Reset();
   _reviveButtons.clear();
   for (const auto& object : scene.Objects()) {
     if (object->IsDestroyed()) continue;
@@ -174,6 +184,13 @@ void Autopilot::Scan(engine::Scene& scene) {
         _control = object->GetComponent<Zephra::AirplaneUserControl>();
       }
     }
+    // The pitch-only stick shown with tilt steering; hidden until take-off, so looked for among all.
+    if (auto* stick = object->GetComponent<Zephra::AirplaneTouchControl>()) {
+      if (stick->axesToUse == Zephra::AirplaneTouchControl::AxisOption::OnlyVertical &&
+          stick->verticalAxisName == PITCH) {
+        _pitchStick = stick;
+      }
+    }
     if (auto* button = object->GetComponent<engine::Button>()) {
       if (!_playButton.Get() && Calls<Zephra::UIEventsPublisher>(*button, "PublishPlay")) _playButton = button;
       if (Calls<Zephra::RevivePermissionProvider>(*button, "RequestRevive")) _reviveButtons.push_back(button);
@@ -182,6 +199,8 @@ void Autopilot::Scan(engine::Scene& scene) {
   _starter = scene.FindObjectOfType<Zephra::StartLevelController>();
   _publisher = scene.FindObjectOfType<Zephra::UIEventsPublisher>();
   _ads = scene.FindObjectOfType<Zephra::OfflineRewardedAdsProvider>();
+  _tilt = scene.FindObjectOfType<engine::TiltInput>();
+  _thumbDown = false;
   const auto* water = scene.FindObjectOfType<engine::WaterSurface>();
   _waterLevel = water ? water->GetTransform().Position().y : AutopilotProbe::NOTHING;
   _probe.Aeroplane(_player.Get());
@@ -316,54 +335,86 @@ void Autopilot::Fly() {
   const float surface = _probe.SurfaceHeight(position.x, position.z, position.y + PROBE_ABOVE);
   const float ground = std::max(surface, _waterLevel);
   const float height = std::isfinite(ground) ? position.y - ground : std::numeric_limits<float>::infinity();
+  TrackAirborne(position, height, speed);
+
+  AutopilotSteering::Situation s = ReadSituation(t, velocity, *aeroplane);
+  const float gameNow = engine::Time::GameTime();
+  ChooseTarget(s, gameNow);
+  const float targetDistance =
+      s.hasTarget
+          ? engine::Mathf::Magnitude(engine::Vector3{s.target.x - position.x, 0.0f, s.target.z - position.z})
+          : std::numeric_limits<float>::infinity();
+
+  engine::Vector3 flat{velocity.x, 0.0f, velocity.z};
+  if (engine::Mathf::Magnitude(flat) < 3.0f) flat = {s.forward.x, 0.0f, s.forward.z};
+  flat = engine::Mathf::Normalized(flat);
+  const float heading = std::atan2(flat.x, flat.z);
+  MeasureTurnRate(heading);
+
+  const float probeSpeed = std::max(speed, MIN_PROBE_SPEED);
+  const float floor = FloorAhead(s, std::max(_waterLevel, surface), heading, probeSpeed, targetDistance);
+  s.floorHeight = std::isfinite(floor) ? floor + MIN_CLEARANCE : AutopilotProbe::NOTHING;
+  WatchFlightPath(position, velocity, speed, probeSpeed, gameNow);
+  s.avoid = _airborne && gameNow < _avoidUntil;
+  s.extend = ExtendOrBreakOff(s, gameNow);
+  ChoosePhase(s, ground);
+
+  const AutopilotSteering::Sticks sticks = AutopilotSteering::Steer(s);
+  Hold(sticks.roll, sticks.pitch, sticks.yaw);
+}
+
+void Autopilot::TrackAirborne(const engine::Vector3& position, float height, float speed) {
   if (engine::Mathf::Distance(position, _lastPosition) > TELEPORT_DISTANCE) _airborne = _climbedOut = false;
   _lastPosition = position;
   if (!_airborne && height > LIFT_OFF_HEIGHT) _airborne = true;
   if (_airborne && height < LANDED_HEIGHT && speed < LANDED_SPEED) _airborne = _climbedOut = false;
   if (_airborne && height > CLIMB_OUT_HEIGHT) _climbedOut = true;
+}
 
-  const Zephra::AirplaneUserControl* control = _control.Get();
+AutopilotSteering::Situation Autopilot::ReadSituation(const engine::Transform& t,
+                                                      const engine::Vector3& velocity,
+                                                      const engine::AeroplaneController& aeroplane) const {
   AutopilotSteering::Situation s;
-  s.position = position;
+  s.position = t.Position();
   s.velocity = velocity;
   s.forward = t.Forward();
-  s.roll = aeroplane->RollAngle();
-  s.pitch = aeroplane->PitchAngle();
-  if (control) {
+  s.roll = aeroplane.RollAngle();
+  s.pitch = aeroplane.PitchAngle();
+  if (const Zephra::AirplaneUserControl* control = _control.Get()) {
     s.maxRollAngle = control->maxRollAngle;
     s.maxPitchAngle = control->maxPitchAngle;
   }
   s.inversePitch = Zephra::ControlsPrefs::IsInversePitch();
+  return s;
+}
 
-  // The target: kept until it is spent, so two spheres at like distances do not take turns.
-  const float gameNow = engine::Time::GameTime();
+void Autopilot::ChooseTarget(AutopilotSteering::Situation& s, float gameNow) {
+  // Kept until it is spent, so two spheres at like distances do not take turns.
   if (!_targets.Available(_target)) {
-    _target = _targets.Nearest(position);
+    _target = _targets.Nearest(s.position);
     _targetSince = gameNow;
   }
   s.hasTarget = _target != AutopilotTargets::NONE;
   if (s.hasTarget) s.target = _targets.Centre(_target);
-  const float targetDistance =
-      s.hasTarget ? engine::Mathf::Magnitude(engine::Vector3{s.target.x - position.x, 0.0f, s.target.z - position.z})
-                  : std::numeric_limits<float>::infinity();
+}
 
-  // The floor: terrain here and along the ways ahead (not far past the sphere, or a hill behind it
-  // would lift the aeroplane over it), and the water. Three ways: the arc of the present turn,
-  // straight on (the turn may end), and the line to the target (where a turn will take it).
-  engine::Vector3 flat{velocity.x, 0.0f, velocity.z};
-  if (engine::Mathf::Magnitude(flat) < 3.0f) flat = {s.forward.x, 0.0f, s.forward.z};
-  flat = engine::Mathf::Normalized(flat);
-  const float heading = std::atan2(flat.x, flat.z);
+void Autopilot::MeasureTurnRate(float heading) {
   const float dt = engine::Time::DeltaTime();
-  if (dt > 0.0f) {
-    const float rate = _hasHeading ? Wrap(heading - _lastHeading) / dt : 0.0f;
-    _turnRate += (rate - _turnRate) * engine::Mathf::Clamp01(dt / TURN_RATE_SMOOTHING);
-    _lastHeading = heading;
-    _hasHeading = true;
-  }
-  const float probeSpeed = std::max(speed, MIN_PROBE_SPEED);
+  if (dt <= 0.0f) return;
+  const float rate = _hasHeading ? Wrap(heading - _lastHeading) / dt : 0.0f;
+  _turnRate += (rate - _turnRate) * engine::Mathf::Clamp01(dt / TURN_RATE_SMOOTHING);
+  _lastHeading = heading;
+  _hasHeading = true;
+}
+
+float Autopilot::FloorAhead(const AutopilotSteering::Situation& s, float floorHere, float heading,
+                            float probeSpeed, float targetDistance) const {
+  // Terrain here and along the ways ahead (not far past the sphere, or a hill behind it would lift
+  // the aeroplane over it), and the water. Three ways: the arc of the present turn, straight on (the
+  // turn may end), and the line to the target (where a turn will take it).
+  const engine::Vector3& position = s.position;
   const float from = position.y + PROBE_ABOVE;
-  float floor = std::max(_waterLevel, surface);
+  float floor = floorHere;
   // On the final run in, lined up with the sphere, only the line to it counts: the level puts its
   // spheres in open air, and hills beside or behind one would otherwise hold the aeroplane above it.
   // The arc just ahead counts all the same, for as long as the aeroplane is still turning.
@@ -373,35 +424,35 @@ void Autopilot::Fly() {
     const float bearing = std::atan2(s.target.x - position.x, s.target.z - position.z);
     floor = std::max(floor, FloorAlong(position, bearing, 0.0f, probeSpeed, targetDistance, from));
     const float near = std::min(probeSpeed * NEAR_ARC_SECONDS, targetDistance);
-    floor = std::max(floor, FloorAlong(position, heading, _turnRate, probeSpeed, near, from));
-  } else {
-    const float reach = std::min(probeSpeed * LOOKAHEAD_SECONDS, targetDistance + LOOK_PAST_TARGET);
-    floor = std::max(floor, FloorAlong(position, heading, _turnRate, probeSpeed, reach, from));
-    floor = std::max(floor, FloorAlong(position, heading, 0.0f, probeSpeed, reach, from));
-    if (s.hasTarget) {
-      const float bearing = std::atan2(s.target.x - position.x, s.target.z - position.z);
-      floor = std::max(floor, FloorAlong(position, bearing, 0.0f, probeSpeed, reach, from));
-      // The turn about to be flown: the measured rate lags while the bank builds up.
-      const float error = AutopilotSteering::BearingError(s);
-      if (std::fabs(error) > TURN_AHEAD_ANGLE) {
-        const float rate = error > 0.0f ? AutopilotSteering::TURN_RATE : -AutopilotSteering::TURN_RATE;
-        floor = std::max(floor, FloorAlong(position, heading, rate, probeSpeed, reach, from));
-      }
-    }
+    return std::max(floor, FloorAlong(position, heading, _turnRate, probeSpeed, near, from));
   }
-  s.floorHeight = std::isfinite(floor) ? floor + MIN_CLEARANCE : AutopilotProbe::NOTHING;
-
-  // Something in the way along the flight path: a wall within a few seconds, or anything at all
-  // within a moment.
-  if (speed > 1.0f) {
-    engine::Vector3 normal{0.0f, 1.0f, 0.0f};
-    const float clear = _probe.Clearance(position, velocity, probeSpeed * WALL_SECONDS, normal);
-    if (clear < probeSpeed * IMMINENT_SECONDS || (std::isfinite(clear) && normal.y < STEEP_NORMAL_Y)) {
-      _avoidUntil = gameNow + AVOID_HOLD_SECONDS;
-    }
+  const float reach = std::min(probeSpeed * LOOKAHEAD_SECONDS, targetDistance + LOOK_PAST_TARGET);
+  floor = std::max(floor, FloorAlong(position, heading, _turnRate, probeSpeed, reach, from));
+  floor = std::max(floor, FloorAlong(position, heading, 0.0f, probeSpeed, reach, from));
+  if (!s.hasTarget) return floor;
+  const float bearing = std::atan2(s.target.x - position.x, s.target.z - position.z);
+  floor = std::max(floor, FloorAlong(position, bearing, 0.0f, probeSpeed, reach, from));
+  // The turn about to be flown: the measured rate lags while the bank builds up.
+  const float error = AutopilotSteering::BearingError(s);
+  if (std::fabs(error) > TURN_AHEAD_ANGLE) {
+    const float rate = error > 0.0f ? AutopilotSteering::TURN_RATE : -AutopilotSteering::TURN_RATE;
+    floor = std::max(floor, FloorAlong(position, heading, rate, probeSpeed, reach, from));
   }
-  s.avoid = _airborne && gameNow < _avoidUntil;
+  return floor;
+}
 
+void Autopilot::WatchFlightPath(const engine::Vector3& position, const engine::Vector3& velocity, float speed,
+                                float probeSpeed, float gameNow) {
+  // Something in the way: a wall within a few seconds, or anything at all within a moment.
+  if (speed <= 1.0f) return;
+  engine::Vector3 normal{0.0f, 1.0f, 0.0f};
+  const float clear = _probe.Clearance(position, velocity, probeSpeed * WALL_SECONDS, normal);
+  if (clear < probeSpeed * IMMINENT_SECONDS || (std::isfinite(clear) && normal.y < STEEP_NORMAL_Y)) {
+    _avoidUntil = gameNow + AVOID_HOLD_SECONDS;
+  }
+}
+
+bool Autopilot::ExtendOrBreakOff(const AutopilotSteering::Situation& s, float gameNow) {
   if (s.hasTarget) {
     _extending = AutopilotSteering::InsideTurnCircle(s, _extending ? TURN_WHEN_OUTSIDE : EXTEND_WHEN_INSIDE);
   } else {
@@ -414,16 +465,20 @@ void Autopilot::Fly() {
     _breakOffUntil = gameNow + BREAK_OFF_SECONDS;
     _targetSince = gameNow;
   }
-  s.extend = _extending || gameNow < _breakOffUntil;
+  return _extending || gameNow < _breakOffUntil;
+}
 
+void Autopilot::ChoosePhase(AutopilotSteering::Situation& s, float ground) {
+  const Zephra::AirplaneUserControl* control = _control.Get();
   const bool controlOn = control && control->IsActiveAndEnabled();
+  const float base = std::isfinite(ground) ? ground : s.position.y;
   if (!controlOn || !_airborne) {
     s.grounded = true;
     SetPhase(Phase::TakeOff);
   } else if (!_climbedOut) {
     s.gentle = true;
     s.hasTarget = false;
-    s.cruiseHeight = (std::isfinite(ground) ? ground : position.y) + CLIMB_OUT_HEIGHT + 3.0f;
+    s.cruiseHeight = base + CLIMB_OUT_HEIGHT + 3.0f;
     SetPhase(Phase::Climbing);
   } else if (s.avoid) {
     SetPhase(Phase::Climbing);
@@ -434,21 +489,67 @@ void Autopilot::Fly() {
   } else {
     SetPhase(Phase::Climbing);  // nothing shown to aim at yet
   }
-  if (!s.hasTarget && !s.gentle) s.cruiseHeight = (std::isfinite(ground) ? ground : position.y) + CRUISE_CLEARANCE;
-
-  const AutopilotSteering::Sticks sticks = AutopilotSteering::Steer(s);
-  Hold(sticks.roll, sticks.pitch, sticks.yaw);
+  if (!s.hasTarget && !s.gentle) s.cruiseHeight = base + CRUISE_CLEARANCE;
 }
 
 void Autopilot::Hold(float roll, float pitch, float yaw) {
+  if (_hands == Hands::TiltAndPitchStick) {
+    HoldByDevice(roll, pitch);
+    _holding = true;
+    return;
+  }
   engine::VirtualInputManager::SetAxis(ROLL, roll);
   engine::VirtualInputManager::SetAxis(PITCH, pitch);
   engine::VirtualInputManager::SetAxis(YAW, yaw);
   _holding = true;
 }
 
+void Autopilot::HoldByDevice(float roll, float pitch) {
+  engine::InputSystem* input = engine::InputSystem::Current();
+  if (!input) return;
+  // The device angle that reads `roll` after the tilt input adds its calibrated centre offset.
+  if (const engine::TiltInput* tilt = _tilt.Get()) {
+    const float degrees =
+        engine::Mathf::Clamp(roll, -1.0f, 1.0f) * tilt->fullTiltAngle - tilt->centreAngleOffset;
+    const float radians = degrees * engine::Mathf::DEG2RAD;
+    input->PushAcceleration(std::sin(radians), -std::cos(radians), 0.0f);
+  }
+  // The thumb goes down on the stick's middle and slides as far as the pitch wanted, up or down.
+  const Zephra::AirplaneTouchControl* stick = _pitchStick.Get();
+  if (!stick || !stick->IsActiveAndEnabled() || stick->Ysensitivity == 0.0f) {
+    LiftThumb();
+    return;
+  }
+  const engine::Vector2 centre = engine::RectTransform::ScreenRectOf(stick->Owner()).Center();
+  if (!_thumbDown) {
+    input->PushTouch(THUMB_ID, engine::TouchPhase::Began, centre.x, centre.y);
+    _thumbDown = true;
+    return;
+  }
+  // Output = -(drag / reach) x Ysensitivity, so the drag for a wished output p is -p / Ysensitivity.
+  const float reach = stick->maxHandleDistance + 0.01f;
+  const float drag = engine::Mathf::Clamp(-pitch / stick->Ysensitivity, -1.0f, 1.0f) * reach;
+  input->PushTouch(THUMB_ID, engine::TouchPhase::Moved, centre.x, centre.y + drag);
+}
+
+void Autopilot::LiftThumb() {
+  if (!_thumbDown) return;
+  _thumbDown = false;
+  engine::InputSystem* input = engine::InputSystem::Current();
+  const Zephra::AirplaneTouchControl* stick = _pitchStick.Get();
+  if (!input) return;
+  const engine::Vector2 at =
+      stick ? engine::RectTransform::ScreenRectOf(stick->Owner()).Center() : engine::Vector2{0.0f, 0.0f};
+  input->PushTouch(THUMB_ID, engine::TouchPhase::Ended, at.x, at.y);
+}
+
 void Autopilot::Release() {
   if (!_holding) return;
+  if (_hands == Hands::TiltAndPitchStick) {
+    LiftThumb();
+    _holding = false;
+    return;
+  }
   engine::VirtualInputManager::ReleaseAxisOverride(ROLL);
   engine::VirtualInputManager::ReleaseAxisOverride(PITCH);
   engine::VirtualInputManager::ReleaseAxisOverride(YAW);

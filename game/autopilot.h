@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "game/autopilot_probe.h"
+#include "game/autopilot_steering.h"
 #include "game/autopilot_targets.h"
 
 namespace engine {
@@ -16,9 +17,12 @@ class AeroplaneController;
 class Button;
 class RigidBody;
 class Scene;
+class TiltInput;
+class Transform;
 }  // namespace engine
 
 namespace Zephra {
+class AirplaneTouchControl;
 class AirplaneUserControl;
 class OfflineRewardedAdsProvider;
 class StartLevelController;
@@ -36,8 +40,12 @@ namespace game {
 class Autopilot : public engine::EngineSystem {
  public:
   enum class Phase { Off, WaitingForMenu, PressingPlay, TakeOff, Climbing, Pursuing, Reviving, Done };
+  // How its hands reach the aeroplane: holding the virtual axes, or as a tilt player does, tilting
+  // the device for roll and sliding a thumb on the level's pitch-only stick (no yaw then).
+  enum class Hands { Axes, TiltAndPitchStick };
 
   static constexpr int POINTER_ID = 91;           // its taps, apart from the mouse and the script's
+  static constexpr int THUMB_ID = 92;             // its thumb on the pitch stick
   static constexpr float MENU_TIMEOUT = 15.0f;    // real seconds without a usable play button
   static constexpr float MIN_CLEARANCE = 4.0f;    // metres above terrain or water, here and just ahead
   static constexpr float CLIMB_OUT_HEIGHT = 12.0f;  // metres above the ground before it turns after lift-off
@@ -54,6 +62,7 @@ class Autopilot : public engine::EngineSystem {
   // Off by default. Switching off hands the axes back to the devices at once.
   void Enable(bool on);
   bool Enabled() const { return _enabled; }
+  void UseHands(Hands hands);
 
   Phase CurrentPhase() const { return _phase; }
   // One line: "off", "waiting-for-menu", "pressing-play", "takeoff", "climbing",
@@ -74,11 +83,25 @@ class Autopilot : public engine::EngineSystem {
   void PressPlay(float now);
   bool PressRevive(float now);
   void Fly();
+  // The parts of a frame's flight, in the order Fly runs them.
+  void TrackAirborne(const engine::Vector3& position, float height, float speed);
+  AutopilotSteering::Situation ReadSituation(const engine::Transform& t, const engine::Vector3& velocity,
+                                             const engine::AeroplaneController& aeroplane) const;
+  void ChooseTarget(AutopilotSteering::Situation& s, float gameNow);
+  void MeasureTurnRate(float heading);
+  float FloorAhead(const AutopilotSteering::Situation& s, float floorHere, float heading, float probeSpeed,
+                   float targetDistance) const;
+  void WatchFlightPath(const engine::Vector3& position, const engine::Vector3& velocity, float speed,
+                       float probeSpeed, float gameNow);
+  bool ExtendOrBreakOff(const AutopilotSteering::Situation& s, float gameNow);
+  void ChoosePhase(AutopilotSteering::Situation& s, float ground);
   // Highest surface under the way ahead: `reach` metres along a circle of this turn rate (rad/s,
   // right > 0; 0 is straight on) from `heading` (radians from +z towards +x).
   float FloorAlong(const engine::Vector3& start, float heading, float turnRate, float speed, float reach,
                    float fromHeight) const;
   void Hold(float roll, float pitch, float yaw);
+  void HoldByDevice(float roll, float pitch);
+  void LiftThumb();
   void Release();
   void SetPhase(Phase phase, int sphere = 0, int total = 0);
 
@@ -100,6 +123,10 @@ class Autopilot : public engine::EngineSystem {
   engine::Ref<engine::Button> _playButton;
   std::vector<engine::Ref<engine::Button>> _reviveButtons;
   engine::Ref<Zephra::OfflineRewardedAdsProvider> _ads;
+  engine::Ref<engine::TiltInput> _tilt;
+  engine::Ref<Zephra::AirplaneTouchControl> _pitchStick;
+  Hands _hands = Hands::Axes;
+  bool _thumbDown = false;
   float _waterLevel = AutopilotProbe::NOTHING;
   AutopilotProbe _probe;
   AutopilotTargets _targets;

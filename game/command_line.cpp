@@ -200,6 +200,13 @@ bool CommandLine::Parse(const std::vector<std::string>& args, GameOptions& out, 
     error = "--scene and --level name two different first scenes; give one";
     return false;
   }
+  // Headless runs draw nothing, and without --seconds they would run on for ever waiting for the shot.
+  if (parsed.headless && !parsed.screenshot.empty()) {
+    error =
+        "--screenshot draws the picture and needs the renderer; leave out --headless and --replay "
+        "(SDL_VIDEODRIVER=offscreen renders without a display)";
+    return false;
+  }
   if (!parsed.replay.empty() && (!parsed.script.empty() || !parsed.scene.empty() || parsed.level)) {
     error = "--replay brings its own script and first scene; leave out --script, --scene and --level";
     return false;
@@ -227,7 +234,7 @@ std::string CommandLine::Usage() {
          "  --script FILE       run the timed steps of a scenario script\n"
          "  --trace FILE        write a JSON-lines trace of the run\n"
          "  --trace-every S     real seconds between the trace's state events (default 0.5)\n"
-         "  --screen WxH        screen size of a headless run (default 1280x720)\n"
+         "  --screen WxH        screen size of a headless run or a screenshot (default 1280x720)\n"
          "  --record FILE       record the run's input, script steps and frame times as a script\n"
          "  --replay FILE       replay a recording headless, frame for frame\n"
          "  --screenshot FILE   render in fixed steps of --dt, save the frame at --at seconds as PNG, quit\n"

@@ -62,8 +62,9 @@ int WindowRunner::Run() {
     engine::Prefs::SetInt(engine::SdlPlatform::FULLSCREEN_PREF, _options.fullscreen ? 1 : 0);
   }
   engine::SdlPlatformOptions window;
-  window.width = WINDOW_WIDTH;
-  window.height = WINDOW_HEIGHT;
+  // A screenshot may ask for another shape (a portrait phone's); a played window opens at the usual size.
+  window.width = screenshotRun ? _options.screenWidth : WINDOW_WIDTH;
+  window.height = screenshotRun ? _options.screenHeight : WINDOW_HEIGHT;
   window.fullscreen = engine::Prefs::GetInt(engine::SdlPlatform::FULLSCREEN_PREF, 0) != 0;
   window.touchMouse = _options.touchMouse;
   window.vsync = !screenshotRun;

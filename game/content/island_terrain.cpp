@@ -30,6 +30,12 @@ std::uint32_t Hash(std::uint32_t x) {
   x ^= x >> 16;
   return x;
 }
+// Distance in (x, z) to the clearing: its centre, drawn out by the runout towards +z.
+float ClearingDistance(const IslandSettings& s, float x, float z) {
+  const float along = std::clamp(z - s.clearingCentre.y, 0.0f, std::max(s.clearingRunout, 0.0f));
+  return glm::distance(Vector2(x, z), Vector2(s.clearingCentre.x, s.clearingCentre.y + along));
+}
+
 float Unit(std::uint32_t h) { return static_cast<float>(h >> 8) * (1.0f / 16777216.0f); }
 
 // Where in the noise's 256-unit period a seed's island is read from; the fractional part keeps
@@ -59,7 +65,7 @@ float Elevation(const IslandSettings& s, float x, float z) {
   const float hills = std::clamp(0.5f + fbm / total * 2.2f, 0.0f, 1.0f);
   const float mountain = hills * hills * std::sqrt(hills);  // mostly rolling, a few real peaks
 
-  const float toClearing = glm::distance(Vector2(x, z), s.clearingCentre);
+  const float toClearing = ClearingDistance(s, x, z);
   const float calm = Smooth(s.clearingRadius * 1.2f, s.clearingRadius * 4.5f, toClearing);
   const float land = 1.5f + 2.5f * hills + std::max(s.peakHeight - 4.0f, 0.0f) * mountain * calm;
   float h = -s.seaDepth + (land + s.seaDepth) * island;
@@ -71,7 +77,7 @@ float Elevation(const IslandSettings& s, float x, float z) {
 }
 
 Color SurfaceColor(const IslandSettings& s, float x, float z, float h, float slopeUp, std::uint32_t cell) {
-  const float toClearing = glm::distance(Vector2(x, z), s.clearingCentre);
+  const float toClearing = ClearingDistance(s, x, z);
   using P = Palette;
   Color c;
   if (h < -0.8f) {

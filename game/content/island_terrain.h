@@ -21,6 +21,9 @@ struct IslandSettings {
   engine::Vector2 clearingCentre{0.0f, -170.0f};  // world (x, z) of the flat clearing for the platform
   float clearingRadius = 34.0f;                   // flat out to here, blending into the land by twice this
   float clearingHeight = 3.0f;                    // above the water
+  // The clearing reaches this far on from its centre towards +z (the take-off direction), as wide as
+  // its radius: an aeroplane climbing out hands-off clears the ground ahead of the runway.
+  float clearingRunout = 0.0f;
 };
 
 // The water plane sits at world y = WATER_LEVEL (0). Place the terrain object, which carries both

@@ -37,6 +37,8 @@ IslandSettings ModelLibrary::LevelTerrain(int level, std::uint32_t seed) {
   IslandSettings settings;
   settings.seed = seed;
   settings.peakHeight = 40.0f + 15.0f * static_cast<float>(std::max(level, 1) - 1);
+  // Flat well past the runway's end, so a take-off with the stick let go climbs out over open ground.
+  settings.clearingRunout = 70.0f;
   return settings;
 }
 

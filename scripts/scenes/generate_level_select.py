@@ -2,7 +2,7 @@
 # Usage: python3 generate_level_select.py <content/scenes folder> [number of levels, default 3]
 import os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from generate_levels import obj, ui, label, button, write
+from generate_levels import obj, ui, label, button, toast, write
 
 def level_select(levels=3):
     C = "/Canvas"
@@ -15,7 +15,9 @@ def level_select(levels=3):
         b = ui(f"Level{n}", pos=(x, 0), size=(150, 150), comps=[
             {"type": "Image", "color": [0.95, 0.55, 0.15, 0.95], "shape": "RoundedRectangle"},
             {"type": "Button", "onClick": [{"target": f"{C}/LevelPanel#ButtonSound", "call": "PlaySound"},
-                                           {"target": f"{LB}#LevelManager", "call": "Loadlevel", "arg": n}]}],
+                                           {"target": f"{LB}#LevelManager", "call": "Loadlevel", "arg": n}]}] +
+            # Locked levels take no tap; this says what opens them (the first level is always open).
+            ([{"type": "LockedLevelHint", "toast": f"{C}/Toast#Toast", "message": f"Clear level {n - 1} to open level {n}"}] if n > 1 else []),
             children=[label(str(n), None, 64)])
         buttons.append(b)
     return {"name": "LevelSelect", "objects": [
@@ -40,6 +42,7 @@ def level_select(levels=3):
                 ui("LevelButtons", pos=(0, -40), size=(600, 160), comps=[
                     {"type": "LevelManager", "LevelButtons": [f"{LB}/Level{i+1}#Button" for i in range(levels)]}],
                    children=buttons)]),
+            toast(),
             button("Quit", C, "QUIT", (0, 80), (200, 60), [{"target": f"{C}/Quit#ExitButton", "call": "Activate"}],
                    color=(0.55, 0.15, 0.15, 0.92), font=26, anchor=(0.5, 0), extra=[{"type": "ExitButton"}]),
         ])]}

@@ -82,12 +82,17 @@ def airplane():
         {"type": "MeshRenderer", "mesh": "mesh:aeroplane"},
         {"type": "RigidBody", "mass": 1, "neverSleep": True},
         {"type": "BoxCollider", "center": [0, 0.13, -0.71], "size": [6, 2.16, 4.84]},
-        {"type": "AeroplaneController"},
+        # Lift fades out a little sooner past cruise speed, so the spare lift while the aeroplane speeds up
+        # after lift-off carries it up to about 30 m: let go after take-off, it climbs clear of the trees
+        # and hills ahead and cruises there on its heading.
+        {"type": "AeroplaneController", "zeroLiftSpeed": 33},
         {"type": "AirplaneUserControl", "enabled": False},
         {"type": "TakeOffPublisher"},
         {"type": "AudioSource", "clip": "clip:engine_hum", "loop": True, "playOnCreate": True, "volume": 0.5},
         {"type": "CrashController", "crash": "clip:crash", "hit": "clip:hit"},
         {"type": "LevelBroundsTracker", "levelBoundsTag": "LevelBounds", "resetSound": "clip:reset"},
+        # A reset alone reads as a random teleport: say what happened.
+        {"type": "FlightResetToast", "toast": "/Canvas/Toast#Toast"},
         {"type": "AirplaneTrails", "trailsContainer": "/Airplane/Trails"},
         {"type": "ObjectResetter"},
         {"type": "SimplePropellerAnimator", "propellerModel": "/Airplane/Propeller", "maxRpm": 2000, "rotateAroundX": False},
@@ -102,9 +107,18 @@ def airplane():
                 "startColor": [1, 1, 1, 0.7], "endColor": [1, 1, 1, 0], "emitting": False}])]),
     ])
 
+# The chase camera turns after the aeroplane's heading: fast enough that a full-bank turn keeps it near
+# the middle of the picture, slow enough that a roll does not swing the view. The level start ramps
+# the turn up from 0 while the pivot slides from the menu view to the chase position.
+CAMERA_TURN_SPEED = 2.5
+CAMERA_MOVE_SPEED = 4
+CHASE_PIVOT = [0, 4.5, -16]
+# Portrait phones: the field of view widens so the view to the sides stays that of a square screen.
+PORTRAIT_FIT_ASPECT = 1.0
+
 def camera_rig():
     return obj("CameraRig", pos=[0, DECK_TOP + 0.97, START_Z], comps=[
-        {"type": "FollowCameraRig", "target": "/Airplane", "turnSpeed": 0, "moveSpeed": 3}], children=[
+        {"type": "FollowCameraRig", "target": "/Airplane", "turnSpeed": CAMERA_TURN_SPEED, "moveSpeed": CAMERA_MOVE_SPEED}], children=[
         # The level start only slides the pivot back to its chase position, never turns it: a pivot turned
         # for the menu view would keep the camera looking away from the aeroplane in flight.
         obj("Pivot", pos=[-6.5, 3, -13], children=[
@@ -116,12 +130,13 @@ def camera_rig():
                 {"type": "FilmNoise", "enabled": False},
                 {"type": "RGBSplitEffect"},
                 {"type": "FOVController"},
+                {"type": "PortraitFieldOfView", "fitAspect": PORTRAIT_FIT_ASPECT},
                 {"type": "SaturationController"},
                 {"type": "ViewObstructionFader", "obstructionLayers": 1 << OBSTACLES_LAYER, "fadedAlpha": 0.3},
                 # A free scenery camera for looking round a level; off in play (enable it from a script).
                 {"type": "CameraController", "enabled": False, "speed": 25, "xSensitivity": 2, "ySensitivity": 2}])])])
 
-def level_object(fuel_rate, free_revive=False):
+def level_object(fuel, free_revive=False):
     if free_revive:
         # Revives skip the ad here; the provider that never answers stays as the one to show, should the bypass go.
         ads = [{"type": "DefaultAdsProvider"},
@@ -131,13 +146,17 @@ def level_object(fuel_rate, free_revive=False):
                {"type": "RevivePermissionProvider", "adsProvider": "/Level#OfflineRewardedAdsProvider"}]
     return obj("Level", comps=[
         {"type": "UIEventsPublisher"},
-        {"type": "StartLevelController", "cameraPivotFinalPosition": [0, 4.5, -14]},
+        {"type": "StartLevelController", "cameraPivotFinalPosition": CHASE_PIVOT},
         {"type": "PauseController", "enabled": False, "pausePanelObject": "/Canvas/PausePanel"},
-        # hundredths of a tank per second: 1.0 empties a full tank in 100 s of flight
-        {"type": "FuelController", "consumptionRate": fuel_rate},
+        # consumptionRate in hundredths of a tank per second (1.0 empties a full tank in 100 s of flight),
+        # pickupFuelAmount in tanks per sphere
+        {"type": "FuelController", "consumptionRate": fuel[0], "pickupFuelAmount": fuel[1]},
     ] + ads + [
         {"type": "LevelFailController", "levelFailMenu": "/Canvas/FailMenu#UIGroup"},
         {"type": "GameProgressTracker"},
+        # The last sphere's moment: the level's time and the best so far, over the slow motion.
+        {"type": "LevelClearedPanel", "panel": "/Canvas/LevelCleared#UIGroup", "timeText": "/Canvas/LevelCleared/Time#Text",
+         "bestText": "/Canvas/LevelCleared/Best#Text"},
         # Clearing the highest level reached unlocks and opens the next; a replay starts the level again.
         {"type": "LevelAdvanceController", "onLevelCleared": [{"target": "/Level#test", "call": "LevelClear"}]},
         {"type": "test"},
@@ -149,12 +168,17 @@ def level_object(fuel_rate, free_revive=False):
          "levelFailSound": "clip:level_fail", "userRevivedSound": "clip:revive"}])
 
 def mobile_input():
-    """Tilt steering and the touch joystick both write "Roll". The joystick takes both its axis names
-    away whenever it is switched off, so the tilt input must be switched on after it: the first
-    activator handles the joystick, the second (attached later, so told later) the tilt input."""
+    """Tilt steering writes "Roll"; the touch joystick writes "Roll" and "Pitch", and the pitch stick shown
+    with tilt writes "Pitch". A joystick switched off takes its axis names away whatever wrote them last, so
+    each switch must take the old set away before the new one registers. The activators run in order:
+    the first takes the joystick off (with tilt on) or marks it on, still under its switched-off area;
+    the second switches tilt and the pitch stick on or off; the third switches the joystick's area on
+    (with tilt off), which is when the joystick registers its axes, after the pitch stick let go."""
+    T = "/Canvas/TouchControls"
     return obj("MobileInput", comps=[
-        {"type": "MobileInputUIActivator", "tiltUIElements": ["/Canvas/TouchControls/Joystick"], "touchUIElements": []},
-        {"type": "MobileInputUIActivator", "tiltUIElements": [], "touchUIElements": ["/MobileInput/Tilt"]}], children=[
+        {"type": "MobileInputUIActivator", "tiltUIElements": [f"{T}/JoystickArea/Joystick"], "touchUIElements": []},
+        {"type": "MobileInputUIActivator", "tiltUIElements": [], "touchUIElements": ["/MobileInput/Tilt", f"{T}/PitchStick"]},
+        {"type": "MobileInputUIActivator", "tiltUIElements": [f"{T}/JoystickArea"], "touchUIElements": []}], children=[
         obj("Tilt", comps=[{"type": "TiltInput", "axisName": "Roll", "tiltAroundAxis": "ForwardAxis", "fullTiltAngle": 35}])])
 
 def audio_objects():
@@ -380,16 +404,29 @@ def controls_menu():
 
 def touch_controls():
     """What a phone player touches: the joystick's area is invisible and its base and handle appear only
-    under a finger (or the mouse). Shown after take-off, while tilt steering is off."""
-    J = "/Canvas/TouchControls/Joystick"
+    under a finger (or the mouse). Shown after take-off: the joystick while tilt steering is off, the
+    pitch stick (tilt banks, the thumb climbs and dives) while it is on."""
+    J = "/Canvas/TouchControls/JoystickArea/Joystick"
+    P = "/Canvas/TouchControls/PitchStick"
     return ui("TouchControls", stretch=True, active=False, children=[
-        ui("Joystick", anchor=(0, 0), pos=(300, 230), size=(560, 420), comps=[
+        ui("JoystickArea", stretch=True, children=[
+            ui("Joystick", anchor=(0, 0), pos=(300, 230), size=(560, 420), comps=[
+                {"type": "Image", "color": [1, 1, 1, 0]},
+                # Dragging up pushes the stick forward: nose down, as W and the game controller's stick do.
+                {"type": "AirplaneTouchControl", "horizontalAxisName": "Roll", "verticalAxisName": "Pitch", "Ysensitivity": -1,
+                 "maxHandleDistance": 70, "baseImage": f"{J}/Base#Image", "handleImage": f"{J}/Base/Handle#Image"}], children=[
+                ui("Base", size=(170, 170), comps=[{"type": "Image", "shape": "Circle", "color": [1, 1, 1, 0.22], "enabled": False, "raycastTarget": False}], children=[
+                    # A child of the base, so its position is measured from the base's centre.
+                    ui("Handle", size=(76, 76), comps=[{"type": "Image", "shape": "Circle", "color": [1, 1, 1, 0.6], "enabled": False, "raycastTarget": False}])])])]),
+        # Under the left thumb, away from the pause button: up and down only, the same sense as the
+        # joystick. Both its names are "Pitch", so switching it off takes nothing else away. A faint
+        # track shows where it is; the handle appears under the thumb.
+        ui("PitchStick", anchor=(0, 0), pos=(150, 260), size=(240, 420), active=False, comps=[
             {"type": "Image", "color": [1, 1, 1, 0]},
-            # Dragging up pushes the stick forward: nose down, as W and the game controller's stick do.
-            {"type": "AirplaneTouchControl", "horizontalAxisName": "Roll", "verticalAxisName": "Pitch", "Ysensitivity": -1,
-             "maxHandleDistance": 70, "baseImage": f"{J}/Base#Image", "handleImage": f"{J}/Base/Handle#Image"}], children=[
-            ui("Base", size=(170, 170), comps=[{"type": "Image", "shape": "Circle", "color": [1, 1, 1, 0.22], "enabled": False, "raycastTarget": False}], children=[
-                # A child of the base, so its position is measured from the base's centre.
+            {"type": "AirplaneTouchControl", "axesToUse": "OnlyVertical", "horizontalAxisName": "Pitch", "verticalAxisName": "Pitch",
+             "Ysensitivity": -1, "maxHandleDistance": 90, "baseImage": f"{P}/Base#Image", "handleImage": f"{P}/Base/Handle#Image"}], children=[
+            ui("Track", size=(56, 240), comps=[{"type": "Image", "shape": "RoundedRectangle", "color": [1, 1, 1, 0.12], "raycastTarget": False}]),
+            ui("Base", size=(90, 200), comps=[{"type": "Image", "shape": "RoundedRectangle", "color": [1, 1, 1, 0.2], "enabled": False, "raycastTarget": False}], children=[
                 ui("Handle", size=(76, 76), comps=[{"type": "Image", "shape": "Circle", "color": [1, 1, 1, 0.6], "enabled": False, "raycastTarget": False}])])]),
     ])
 
@@ -400,6 +437,43 @@ def calibration_popup():
         ui("Label", stretch=True, comps=[
             {"type": "Text", "text": "hold the device as you like to fly: calibrating tilt", "fontSize": 22, "raycastTarget": False},
             {"type": "FlickeringTEXT"}])])
+
+GOAL = "Fly through every glowing sphere before the fuel runs out."
+INSTRUCTIONS = {
+    "keys": GOAL + "\nArrows or WASD steer, Q/E yaw, Space brakes, Esc pauses.",
+    "mouse": GOAL + "\nThe mouse pitches, A/D roll, Q/E yaw, Space brakes, Esc pauses.",
+    "touch": GOAL + "\nDrag anywhere on the left to steer; II pauses.",
+    "tilt": GOAL + "\nTilt to bank, slide the stick at the left to climb or dive; II pauses.",
+}
+HINTS = {"keys": "press PLAY or Return to take off", "touch": "tap PLAY to take off"}
+
+def toast():
+    """A short word over the game (a reset's reason, a locked level), faded in and out in real time."""
+    return ui("Toast", anchor=(0.5, 1), pos=(0, -150), size=(460, 64), comps=[
+        {"type": "UIGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False},
+        {"type": "Image", "color": [0.04, 0.1, 0.2, 0.7], "shape": "RoundedRectangle", "raycastTarget": False},
+        {"type": "Toast"}], children=[label("", None, 34, (1, 0.93, 0.75, 1))])
+
+def level_cleared():
+    return ui("LevelCleared", pos=(0, 40), size=(620, 250), active=False, comps=[
+        {"type": "UIGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False},
+        {"type": "Image", "color": [0.04, 0.1, 0.2, 0.72], "shape": "RoundedRectangle", "raycastTarget": False}], children=[
+        ui("Title", pos=(0, 62), size=(600, 90), comps=[{"type": "Text", "text": "LEVEL CLEARED", "fontSize": 64,
+                                                      "color": [1, 0.93, 0.75, 1], "raycastTarget": False}]),
+        ui("Time", pos=(0, -18), size=(600, 50), comps=[{"type": "Text", "text": "", "fontSize": 40, "raycastTarget": False}]),
+        ui("Best", pos=(0, -78), size=(600, 44), comps=[{"type": "Text", "text": "", "fontSize": 30,
+                                                      "color": [0.4, 0.95, 1, 1], "raycastTarget": False}])])
+
+def sound_button(name, panel, text, x, call, sound_on):
+    """One of the pause panel's two sound buttons: a bright dot at its left, as the settings toggles
+    have, shows on the one whose setting holds."""
+    b = button(name, panel, text, (x, -115), (150, 64), [{"target": f"{panel}/{name}#SoundButton", "call": call}], font=24,
+               extra=[{"type": "SoundButton"}])
+    b["children"][0]["rect"].update(position=[10, 0], size=[-20, 0])
+    b["children"].append(ui("Mark", anchor=(0, 0.5), pos=(16, 0), size=(14, 14), comps=[
+        {"type": "Image", "shape": "Circle", "color": [1, 0.8, 0.3, 1], "raycastTarget": False},
+        {"type": "SoundStateMark", "soundOn": sound_on}]))
+    return b
 
 def canvas(gauge="circle", free_revive=False):
     C = "/Canvas"
@@ -419,23 +493,25 @@ def canvas(gauge="circle", free_revive=False):
                color=(0.95, 0.55, 0.15, 0.95), font=44, group=True, extra=[{"type": "KeyButton", "keys": ["Return"], "axis": ["Submit"]}]),
         button("Controls", MM, "CONTROLS", (0, -125), (300, 64), [{"target": f"{C}/Fades/MenuToControls#CrossFadeUIGroups", "call": "Activate"}],
                group=True, font=28),
-        ui("Instructions", pos=(0, -250), size=(800, 110), comps=[{"type": "Image", "color": [0.04, 0.1, 0.2, 0.5], "shape": "RoundedRectangle", "raycastTarget": False}],
+        # The menu fades the panel in once PLAY answers; its lines follow it, in the words of the controls in use.
+        ui("Instructions", pos=(0, -250), size=(800, 110), comps=[{"type": "Image", "color": [0.04, 0.1, 0.2, 0.5], "shape": "RoundedRectangle", "raycastTarget": False},
+            {"type": "MenuInstructions", "panel": f"{MM}/Instructions#Image", "text": f"{MM}/Instructions/Text#Text", "hint": f"{MM}/Instructions/Hint#Text",
+             "keysText": INSTRUCTIONS["keys"], "mouseText": INSTRUCTIONS["mouse"], "touchText": INSTRUCTIONS["touch"], "tiltText": INSTRUCTIONS["tilt"],
+             "keysHint": HINTS["keys"], "touchHint": HINTS["touch"]}],
            children=[
-               ui("Text", anchor=(0.5, 1), pos=(0, -34), size=(780, 60), comps=[{"type": "Text", "text":
-                   "Fly through every glowing sphere before the fuel runs out.\nArrows or WASD steer, Q/E yaw, Space brakes, Esc pauses.", "fontSize": 24, "raycastTarget": False}]),
-               ui("Hint", anchor=(0.5, 0), pos=(0, 20), size=(780, 30), comps=[{"type": "Text", "text": "press PLAY or Return to take off", "fontSize": 22,
-                                                                               "color": [1, 0.93, 0.75, 1], "raycastTarget": False}])]),
+               ui("Text", anchor=(0.5, 1), pos=(0, -34), size=(780, 60), comps=[{"type": "Text", "text": INSTRUCTIONS["keys"],
+                   "fontSize": 24, "raycastTarget": False, "enabled": False}]),
+               ui("Hint", anchor=(0.5, 0), pos=(0, 20), size=(780, 30), comps=[{"type": "Text", "text": HINTS["keys"], "fontSize": 22,
+                                                                               "color": [1, 0.93, 0.75, 1], "raycastTarget": False, "enabled": False}])]),
     ])
     hud = ui("Hud", stretch=True, children=[
         fuel_gauge(gauge),
         # The sphere icon stands between the two counts ("3 (o) 10"): the tracker writes bare numbers and
-        # shows the counts only from the first sphere on, so a slash of its own would hang there alone.
-        # The icon itself fades in with play.
+        # fades the three in together with the first sphere, so nothing hangs there alone before.
         ui("PickupsCurrent", anchor=(1, 1), pos=(-262, -60), size=(70, 48), comps=[
             {"type": "Text", "text": "0", "fontSize": 40, "alignment": "MiddleRight", "raycastTarget": False, "enabled": False}]),
         ui("PickupIcon", anchor=(1, 1), pos=(-194, -60), size=(32, 32), comps=[
-            {"type": "Image", "shape": "Circle", "color": [0.4, 0.95, 1, 1], "raycastTarget": False, "enabled": False},
-            {"type": "FadeInOnStart", "duration": 1.5}]),
+            {"type": "Image", "shape": "Circle", "color": [0.4, 0.95, 1, 1], "raycastTarget": False, "enabled": False}]),
         ui("PickupsTotal", anchor=(1, 1), pos=(-126, -60), size=(70, 48), comps=[
             {"type": "Text", "text": "0", "fontSize": 40, "alignment": "MiddleLeft", "raycastTarget": False, "enabled": False}]),
     ])
@@ -453,15 +529,15 @@ def canvas(gauge="circle", free_revive=False):
         button("Restart", PP, "RESTART", (0, 55), (320, 70), [{"target": f"{PP}/Restart#RestartLevelButton", "call": "Restart"}],
                extra=[{"type": "RestartLevelButton"}]),
         button("Controls", PP, "CONTROLS", (0, -30), (320, 70), [{"target": f"{C}/Fades/PauseToControls#CrossFadeUIGroups", "call": "Activate"}]),
-        button("SoundOff", PP, "SOUND OFF", (-85, -115), (150, 64), [{"target": f"{PP}/SoundOff#SoundButton", "call": "TurnOff"}], font=24,
-               extra=[{"type": "SoundButton"}]),
-        button("SoundOn", PP, "SOUND ON", (85, -115), (150, 64), [{"target": f"{PP}/SoundOn#SoundButton", "call": "TurnOn"}], font=24,
-               extra=[{"type": "SoundButton"}]),
+        sound_button("SoundOff", PP, "SOUND OFF", -85, "TurnOff", False),
+        sound_button("SoundOn", PP, "SOUND ON", 85, "TurnOn", True),
         button("Exit", PP, "EXIT", (0, -200), (320, 70), [{"target": f"{PP}/Exit#ExitButton", "call": "Activate"}],
                color=(0.55, 0.15, 0.15, 0.92), extra=[{"type": "ExitButton"}]),
     ])
     FM = f"{C}/FailMenu"
-    fail = ui("FailMenu", stretch=True, active=False, comps=[{"type": "UIGroup", "alpha": 0}, {"type": "Image", "color": [0.1, 0.02, 0.02, 0.55]}], children=[
+    # While the rewarded ad loads and shows, nothing under it answers a tap.
+    fail = ui("FailMenu", stretch=True, active=False, comps=[{"type": "UIGroup", "alpha": 0}, {"type": "Image", "color": [0.1, 0.02, 0.02, 0.55]},
+                                                            {"type": "RewardedAdTapGuard"}], children=[
         ui("Title", pos=(0, 180), size=(700, 100), comps=[{"type": "Text", "text": "OUT OF FUEL", "fontSize": 72, "raycastTarget": False}]),
         button("Revive", FM, "REVIVE" if free_revive else "REVIVE  (watch an ad)", (0, 40), (420, 84), [{"target": "/Level#RevivePermissionProvider", "call": "RequestRevive"}],
                color=(0.2, 0.7, 0.35, 0.95), font=30),
@@ -476,7 +552,7 @@ def canvas(gauge="circle", free_revive=False):
         ui("PauseToControls", stretch=True, comps=[{"type": "CrossFadeUIGroups", "fromGroup": f"{PP}#UIGroup", "toGroup": f"{C}/ControlsMenu#UIGroup", "speed": 2}])])
     # Drawn (and hit) in this order: the invisible joystick area lies under everything else.
     return ui("Canvas", stretch=True, comps=[{"type": "Canvas"}], children=[
-        touch_controls(), hud, calibration_popup(), pause_btn, menu, pause, fail, controls_menu(), fades])
+        touch_controls(), hud, calibration_popup(), toast(), level_cleared(), pause_btn, menu, pause, fail, controls_menu(), fades])
 
 
 ROUTE1 = [(0, 22, -80), (0, 30, 0), (20, 38, 80), (60, 36, 160), (150, 34, 170), (200, 30, 80), (190, 32, -20),
@@ -488,6 +564,8 @@ ROUTE2 = [(25, 18, -95), (-10, 40, -10), (20, 40, 70), (-40, 40, 150), (-110, 40
 ROUTE3 = [(0, 24, -90), (30, 34, -30), (110, 60, -20), (170, 32, 40), (150, 32, 130), (80, 32, 160), (20, 50, 220),
           (-60, 34, 190), (-130, 50, 140), (-100, 54, 70), (-170, 44, 20), (-200, 40, -60), (-150, 50, -140),
           (-80, 40, -110), (-40, 40, -30), (10, 40, 60), (80, 46, 60), (20, 44, 130)]
+
+FUEL = {1: (1.8, 0.11), 2: (3.0, 0.21), 3: (1.5, 0.06)}
 
 def check_route(n, route, lo=12, hi=35):
     """Prints each sphere's clearance over the ground (or the sea), and the lowest clearance on the leg
@@ -504,7 +582,7 @@ def check_route(n, route, lo=12, hi=35):
         print(f"  level{n} sphere ({x},{y},{z}) ground {h:.1f} clearance {c:.1f} leg min {leg:.1f}{flag}", file=sys.stderr)
         prev = (x, y, z)
 
-def level(n, name, route, fuel_rate=None, gauge="circle", free_revive=False):
+def level(n, name, route, fuel, gauge="circle", free_revive=False):
     check_route(n, route)
     spheres = [sphere(f"Sphere{i+1:02d}", "/Pickups", p) for i, p in enumerate(route)]
     # one flock circles near the fourth sphere; the fifth sphere sits under another flock's master
@@ -521,7 +599,7 @@ def level(n, name, route, fuel_rate=None, gauge="circle", free_revive=False):
         if c["type"] == "PickupSphere":
             c["sphere"], c["ring1"], c["ring2"] = s5_path + "/Body", s5_path + "/Ring1", s5_path + "/Ring2"
     flocks["children"][1]["children"] = [s5]
-    objects = terrain_objects(n) + [airplane(), camera_rig(), level_object(fuel_rate or 1.0, free_revive), mobile_input()] + \
+    objects = terrain_objects(n) + [airplane(), camera_rig(), level_object(fuel, free_revive), mobile_input()] + \
         audio_objects() + [obj("Pickups", children=spheres), flocks, bounds()] + scenery(n) + [canvas(gauge, free_revive)]
     return {"name": name, "templates": {"Bird": bird_template()}, "objects": objects}
 
@@ -560,9 +638,12 @@ def write(path, data, header):
 
 if __name__ == "__main__":
     out = sys.argv[1]
-    write(f"{out}/level1.json", level(1, "Level1", ROUTE1), "// Level 1: the gentle island, ten spheres on a wide loop round the hills.")
-    write(f"{out}/level2.json", level(2, "Level2", ROUTE2, 1.3, gauge="dial", free_revive=True),
-          "// Level 2: the hillier island, fourteen spheres on a figure round both ridges; fuel burns a little faster.")
-    write(f"{out}/level3.json", level(3, "Level3", ROUTE3, 1.6, gauge="rect"),
-          "// Level 3: the high island, eighteen spheres over and between its peaks; fuel burns faster still.")
+    # Fuel per level (burn rate, pickup): a clean flight dips to about half a tank and is never
+    # overfilled, so the gauge, the low-fuel warning and the revive matter to a slower pilot. Level 2
+    # burns fastest and pays back most; level 3's route is the longest, with the leanest spheres.
+    write(f"{out}/level1.json", level(1, "Level1", ROUTE1, FUEL[1]), "// Level 1: the gentle island, ten spheres on a wide loop round the hills.")
+    write(f"{out}/level2.json", level(2, "Level2", ROUTE2, FUEL[2], gauge="dial", free_revive=True),
+          "// Level 2: the hillier island, fourteen spheres on a figure round both ridges; fuel burns fastest.")
+    write(f"{out}/level3.json", level(3, "Level3", ROUTE3, FUEL[3], gauge="rect"),
+          "// Level 3: the high island, eighteen spheres over and between its peaks; the longest flight, with the leanest pickups.")
     write(f"{out}/the_end.json", the_end(), "// The closing scene: shown once the last level is cleared, with the way back to the level selection.")

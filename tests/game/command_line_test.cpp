@@ -123,6 +123,8 @@ TEST(CommandLine, RefusesBadArguments) {
       {{"--record="}, "--record"},
       {{"--replay", "r.json", "--script", "s.json"}, "--replay brings its own"},
       {{"--replay", "r.json", "--level", "2"}, "--replay brings its own"},
+      {{"--headless", "--screenshot", "a.png"}, "leave out --headless"},
+      {{"--screenshot", "a.png", "--replay", "r.json"}, "leave out --headless"},
   };
   for (const Case& c : cases) {
     GameOptions o;

@@ -101,3 +101,30 @@ TEST_F(LevelOutcome, AnEmptyTankStopsTimeBehindTheFailMenuAndARevivePutsItRight)
 }
 
 }  // namespace
+
+namespace {
+
+class RewardedAdTaps : public testing_support::ZephraBinaryFixture {};
+
+// Level 1's fail menu asks for the offline rewarded ad (0.8 s to load, 5 s on screen). Taps on REVIVE
+// while it loads and while it shows, and on RESTART while it shows, must all go to the ad.
+TEST_F(RewardedAdTaps, TheFailMenuUnderTheAdAnswersNoTapUntilTheAdHasAnswered) {
+  Result r =
+      Run("--headless --level 1 --script '" + SCENARIOS + "ad_taps.json' --seconds 18 --trace trace.jsonl");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<double> requests, grants;
+  for (const Json& j : Events(r, "raise")) {
+    if (j["channel"] == "OnReviveRequested") requests.push_back(j["t"].get<double>());
+    if (j["channel"] == "OnReviveGranted") grants.push_back(j["t"].get<double>());
+  }
+  EXPECT_EQ(requests.size(), 1u) << "one request for the first tap only";
+  ASSERT_EQ(grants.size(), 1u);
+  EXPECT_NEAR(grants[0] - requests.at(0), 0.8 + 5.0, 0.2) << "granted when the ad ran to its end";
+  EXPECT_EQ(Events(r, "scene").size(), 1u) << "RESTART under the ad reloaded nothing";
+  std::optional<Json> menu;
+  for (const Json& p : Events(r, "probe")) menu = p;
+  ASSERT_TRUE(menu);
+  EXPECT_FALSE(menu->at("fields").at("UIGroup").at("interactable").get<bool>()) << "held while the ad shows";
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// LockedLevelHint: hit-tests this frame's presses like the UI does and answers those on a locked button.
+#include "gameplay/ui/locked_level_hint.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/type_builder.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
+#include "gameplay/ui/toast.h"
+
+namespace Zephra {
+
+ENGINE_REGISTER_COMPONENT(LockedLevelHint);
+
+void LockedLevelHint::Describe(engine::TypeBuilder<LockedLevelHint>& type) {
+  type.Field("toast", &LockedLevelHint::toast).Field("message", &LockedLevelHint::message);
+}
+
+bool LockedLevelHint::Hits(engine::Vector2 screenPosition) const {
+  const engine::UISystem* ui = engine::UISystem::Current();
+  for (const engine::SceneObject* o = ui ? ui->Raycast(screenPosition) : nullptr; o; o = o->Parent()) {
+    if (o == &Owner()) return true;
+  }
+  return false;
+}
+
+void LockedLevelHint::OnFrame() {
+  const engine::Button* button = GetComponent<engine::Button>();
+  Toast* t = toast.Get();
+  if (!button || !t || button->IsInteractable()) return;
+  bool pressed =
+      engine::Input::GetMouseButtonDown(engine::MouseButton::Left) && Hits(engine::Input::MousePosition());
+  for (int i = 0; i < engine::Input::TouchCount() && !pressed; ++i) {
+    const engine::Touch touch = engine::Input::GetTouch(i);
+    pressed = touch.phase == engine::TouchPhase::Began && Hits(touch.position);
+  }
+  if (pressed) t->Show(message);
+}
+
+}  // namespace Zephra
