@@ -106,8 +106,8 @@ GlBlitter::Plan& GlBlitter::PlanFor(const GlProgram& program) const {
   return plan;
 }
 
-// The material's property of the uniform's name, found again only when the material or its list of
-// properties changes; the global value of that name when the material has none.
+// Shader::BlitValue's rule (the material's property, else the global value, else zero), with the
+// property's place found again only when the material or its list of properties changes.
 Vector4 GlBlitter::MaterialValue(Entry& e, const Material& material) {
   const std::vector<MaterialProperty>& properties = material.Properties();
   if (e.material != material.InstanceId() || e.materialProperties != properties.size()) {
