@@ -1,5 +1,6 @@
 #version 300 es
-// The sky: a horizon-to-zenith gradient, a ground tone below the horizon, and a sun disc with a glow.
+// The sky: a horizon-to-zenith gradient, a ground tone below the horizon (the fog's colour when there is
+// fog: whatever lies that far is lost in it), and a sun disc with a glow.
 // Written for a software rasteriser too: no pow, and the disc's sharp terms only near the sun.
 precision highp float;
 
@@ -11,13 +12,15 @@ uniform vec3 uGround;
 uniform vec3 uSunColor;
 uniform vec3 uSunDirection;  // towards the sun
 uniform float uSunCosine;    // cosine of the disc's angular radius
+uniform vec4 uFogColor;      // rgb, a = 1 when fog is on
 
 out vec4 fragColor;
 
 void main() {
   vec3 ray = normalize(vRay);
   float h = ray.y;
-  vec3 sky = h >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(h)) : mix(uSkyHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
+  vec3 below = mix(mix(uSkyHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0)), uFogColor.rgb, uFogColor.a);
+  vec3 sky = h >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(h)) : below;
   float s = max(dot(ray, uSunDirection), 0.0);
   float s2 = s * s;
   float s4 = s2 * s2;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/ads/ad_identifiers.h"
+#include "engine/ads/ad_overlay_painter.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
@@ -25,6 +26,7 @@ AdsSystem::AdsSystem(AdsSettings settings)
     : _settings(std::move(settings)), _fill(_settings.fillSeed), _rewarded(_settings, _fill), _previous(g_current) {
   g_current = this;
   _due.reserve(RESERVED_DUE);
+  _painter = std::make_unique<AdOverlayPainter>(*this);
 }
 
 AdsSystem::~AdsSystem() { g_current = _previous; }

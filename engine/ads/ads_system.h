@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "engine/core/engine_system.h"
 
 namespace engine {
+
+class AdOverlayPainter;
 
 // Outcomes are delivered in ApplyInput, at the start of a frame, like input: loads whose latency
 // has passed in real time (time scale 0 included) and pending initialisation callbacks. Each load
@@ -130,6 +133,7 @@ class AdsSystem final : public EngineSystem {
   std::vector<std::uint64_t> _due;  // scratch, reserved, for the ids whose loads complete now
   std::uint64_t _showing = 0;       // the interstitial on screen
   AdsSystem* _previous = nullptr;
+  std::unique_ptr<AdOverlayPainter> _painter;  // what shows of the ads, handed to the UI's draw list
 };
 
 }  // namespace engine

@@ -10,6 +10,11 @@ const MaterialProperty* Material::Find(std::string_view name) const {
   return nullptr;
 }
 
+int Material::IndexOf(std::string_view name) const {
+  const MaterialProperty* p = Find(name);
+  return p ? static_cast<int>(p - _properties.data()) : -1;
+}
+
 void Material::Put(std::string_view name, MaterialPropertyType type, const Vector4& value) {
   for (MaterialProperty& p : _properties) {
     if (p.name == name) {

@@ -39,6 +39,9 @@ class Material : public Object {
   void SetColor(std::string_view name, const Color& value);
   Color GetColor(std::string_view name) const;
   bool HasProperty(std::string_view name) const { return Find(name) != nullptr; }
+  // The property's place in Properties(), or -1. Properties are never removed, so a place found stays
+  // the property's for the material's life.
+  int IndexOf(std::string_view name) const;
 
   // In the order of their first write.
   const std::vector<MaterialProperty>& Properties() const { return _properties; }

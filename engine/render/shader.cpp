@@ -15,6 +15,11 @@ std::map<std::string, Vector4, std::less<>>& Globals() {
   return globals;
 }
 
+std::uint64_t& Generation() {
+  static std::uint64_t generation = 0;
+  return generation;
+}
+
 // A handful of shaders at most: a list beats a map, and a lookup compares without allocating.
 std::vector<std::pair<std::string, Shader::PassThroughTest>>& PassThroughTests() {
   static std::vector<std::pair<std::string, Shader::PassThroughTest>> tests;
@@ -29,6 +34,7 @@ void Shader::SetGlobalVector(std::string_view name, const Vector4& value) {
     it->second = value;
   } else {
     globals.emplace(std::string(name), value);
+    ++Generation();
   }
 }
 
@@ -46,7 +52,18 @@ float Shader::GetGlobalFloat(std::string_view name) { return GetGlobalVector(nam
 
 bool Shader::HasGlobal(std::string_view name) { return Globals().find(name) != Globals().end(); }
 
-void Shader::ClearGlobals() { Globals().clear(); }
+void Shader::ClearGlobals() {
+  Globals().clear();
+  ++Generation();
+}
+
+const Vector4* Shader::FindGlobal(std::string_view name) {
+  const auto& globals = Globals();
+  auto it = globals.find(name);
+  return it == globals.end() ? nullptr : &it->second;
+}
+
+std::uint64_t Shader::GlobalsGeneration() { return Generation(); }
 
 Vector4 Shader::BlitValue(const Material& material, std::string_view name) {
   return material.HasProperty(name) ? material.GetVector(name) : GetGlobalVector(name);

@@ -2,6 +2,7 @@
 // and the tests that tell when a blit through a shader leaves its image as it is.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/math_types.h"
@@ -20,6 +21,10 @@ class Shader {
   static bool HasGlobal(std::string_view name);
   // Forgets every global value (tests; a fresh run).
   static void ClearGlobals();
+  // Where a global value is kept, or null when it was never set, for a reader that looks a name up once:
+  // the place stays valid while GlobalsGeneration() is unchanged (a new name or a clear moves it on).
+  static const Vector4* FindGlobal(std::string_view name);
+  static std::uint64_t GlobalsGeneration();
 
   // What a blit shader's uniform of this name receives: the material's property, else the global
   // value, else zero.

@@ -27,7 +27,7 @@ def level_select(levels=3):
             {"type": "Bloom", "threshold": 0.85, "intensity": 0.5}]),
         obj("Sun", rot=[40, 30, 0], comps=[{"type": "Light", "lightType": "Directional", "color": [1, 0.93, 0.8, 1], "intensity": 1.0}]),
         obj("Environment", comps=[{"type": "RenderEnvironment", "fogStart": 300, "fogEnd": 2200}]),
-        obj("Water", comps=[{"type": "WaterSurface", "size": [2400, 2400], "resolution": 128}]),
+        obj("Water", comps=[{"type": "WaterSurface", "size": [6000, 6000], "resolution": 128}]),
         obj("Terrain", pos=[-320, -12, -320], comps=[{"type": "MeshRenderer", "mesh": "mesh:terrain_level1"}]),
         obj("Music", comps=[{"type": "AudioSource", "clip": "clip:menu_theme", "loop": True, "playOnCreate": True}]),
         obj("SoundFX", comps=[{"type": "AudioSource", "playOnCreate": False}]),

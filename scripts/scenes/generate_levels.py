@@ -66,7 +66,7 @@ def terrain_objects(level):
         obj("Sun", rot=[40, 30, 0], comps=[{"type": "Light", "lightType": "Directional", "color": [1, 0.93, 0.8, 1], "intensity": 1.0}]),
         obj("Fill", rot=[30, -140, 0], comps=[{"type": "Light", "lightType": "Directional", "color": [0.75, 0.82, 1, 1], "intensity": 0.35}]),
         obj("Environment", comps=[{"type": "RenderEnvironment", "fogStart": 300, "fogEnd": 2200}, {"type": "FrameRate"}]),
-        obj("Water", comps=[{"type": "WaterSurface", "size": [2400, 2400], "resolution": 128}]),
+        obj("Water", comps=[{"type": "WaterSurface", "size": [6000, 6000], "resolution": 128}]),
         obj("Terrain", pos=[-320, -12, -320], comps=[
             {"type": "MeshRenderer", "mesh": f"mesh:terrain_level{level}"},
             {"type": "TerrainCollider", "heightField": f"terrain:level{level}"}]),
@@ -611,7 +611,7 @@ def the_end():
             {"type": "AudioListener"}]),
         obj("Sun", rot=[40, 30, 0], comps=[{"type": "Light", "lightType": "Directional", "color": [1, 0.93, 0.8, 1], "intensity": 1.0}]),
         obj("Environment", comps=[{"type": "RenderEnvironment", "fogStart": 300, "fogEnd": 2200}]),
-        obj("Water", comps=[{"type": "WaterSurface", "size": [2400, 2400], "resolution": 128}]),
+        obj("Water", comps=[{"type": "WaterSurface", "size": [6000, 6000], "resolution": 128}]),
         obj("Terrain", pos=[-320, -12, -320], comps=[{"type": "MeshRenderer", "mesh": "mesh:terrain_level3"}]),
         obj("Music", comps=[{"type": "AudioSource", "clip": "clip:menu_theme", "loop": True, "playOnCreate": True}]),
         obj("SoundFX", comps=[{"type": "AudioSource", "playOnCreate": False}]),

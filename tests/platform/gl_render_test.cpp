@@ -2,18 +2,27 @@
 // caching.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/rotation.h"
 #include "engine/core/scene.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/bloom.h"
 #include "engine/render/builtin_meshes.h"
 #include "engine/render/camera.h"
 #include "engine/render/color_correction.h"
+#include "engine/render/gl/gl_blitter.h"
+#include "engine/render/gl/gl_mesh_cache.h"
+#include "engine/render/gl/gl_pixel_readback.h"
 #include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/gl_render_target.h"
+#include "engine/render/shader.h"
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/graphics.h"
 #include "engine/render/image_effect.h"
@@ -402,6 +411,138 @@ TEST_F(GlRender, ShaderErrorsNameTheFileAndQuoteTheDriver) {
   engine::GlRenderBackend missing("/nonexistent/shaders");
   EXPECT_FALSE(missing.Initialize(error));
   EXPECT_NE(error.find("/nonexistent/shaders/fullscreen.vert"), std::string::npos) << error;
+}
+
+// Two directional lights on a turned cube: on its flat faces the lights are summed per vertex, which must
+// look as the per-pixel sum does (a copy of the cube whose one normal is off by a hair takes that path).
+TEST_F(GlRender, AFlatFacedMeshLitPerFaceLooksAsItDoesLitPerPixel) {
+  auto* fill = scene->CreateObject("Fill")->AddComponent<engine::Light>();
+  fill->GetTransform().LocalRotation(engine::Rotation::Euler(30.0f, -140.0f, 0.0f));
+  fill->color = {0.4f, 0.6f, 1.0f, 1.0f};
+  box->GetTransform().LocalRotation(engine::Rotation::Euler(25.0f, 40.0f, 10.0f));
+  engine::Mesh nudged("Nudged");
+  nudged.vertices = cube->vertices;
+  nudged.normals = cube->normals;
+  nudged.colors = cube->colors;
+  nudged.uvs = cube->uvs;
+  nudged.indices = cube->indices;
+  nudged.normals[0] = glm::normalize(nudged.normals[0] + Vector3(1e-6f, 0.0f, 0.0f));
+  {
+    engine::GlMeshCache meshes;
+    EXPECT_TRUE(meshes.Get(*cube)->flatShaded);
+    EXPECT_FALSE(meshes.Get(nudged)->flatShaded);
+    EXPECT_FALSE(meshes.Get(*sphere)->flatShaded);
+  }
+  f->Start();
+  Frame();
+  const std::vector<std::uint8_t> perFace = pixels;
+  box->mesh = &nudged;
+  Frame();
+  int worst = 0, lit = 0;
+  for (std::size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - perFace[i]));
+  for (std::size_t i = 0; i < pixels.size(); i += 4) lit += pixels[i] > 120 ? 1 : 0;  // the red box
+  EXPECT_LE(worst, 1);
+  EXPECT_GT(lit, WIDTH * HEIGHT / 10);
+}
+
+// The sea seen from above at a slant, with a red ground tone under the horizon that only a hole in the
+// water would show: a wide flat sea (one quad per tile) and a sea whose grid carries its waves (full
+// detail near the camera, coarser tiles further out).
+TEST_F(GlRender, TheSeaLeavesOutTilesOutOfViewAndCoversItsPartOfTheViewWithoutHoles) {
+  struct Case {
+    const char* name;
+    float size;
+    int resolution;
+    float waveHeight, waveLength;
+    bool flat;
+  };
+  const Case cases[] = {{"flat", 2400.0f, 128, 0.25f, 9.0f, true}, {"wavy", 2000.0f, 256, 1.5f, 40.0f, false}};
+  box->Owner().SetActive(false);
+  env->skyTopColor = env->skyHorizonColor = {0.1f, 0.2f, 0.9f, 1.0f};
+  env->groundColor = {1.0f, 0.0f, 0.0f, 1.0f};
+  env->sunColor = {0.2f, 0.2f, 0.2f, 1.0f};
+  camera->GetTransform().Position({0.0f, 60.0f, 0.0f});
+  camera->GetTransform().LocalRotation(engine::Rotation::Euler(20.0f, 0.0f, 0.0f));  // 20 degrees down
+  camera->GetComponent<engine::Camera>()->farClip = 5000.0f;
+  auto* water = scene->CreateObject("Water")->AddComponent<engine::WaterSurface>();
+  f->Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    water->size = {c.size, c.size};
+    water->resolution = c.resolution;
+    water->waveHeight = c.waveHeight;
+    water->waveLength = c.waveLength;
+    Frame();
+    const engine::GlFrameStats& stats = s_backend->LastFrameStats();
+    const int tiles = (c.resolution + 15) / 16;
+    EXPECT_GT(stats.culled, tiles * tiles / 4) << "the tiles behind and beside the camera";
+    if (c.flat) {
+      EXPECT_LE(stats.triangles, 2 * tiles * tiles);
+    }
+    // The horizon is 10 degrees under the top of the 60-degree view: a sixth of the way down, and the sea's
+    // edge lies beyond it; everything from a row further down is water.
+    int holes = 0;
+    for (int y = HEIGHT / 6 + 2; y < HEIGHT; ++y) {
+      for (int x = 0; x < WIDTH; ++x) holes += At(x, y).r > 120 ? 1 : 0;
+    }
+    EXPECT_EQ(holes, 0);
+  }
+}
+
+// A blit's uniforms are looked up once per program, and values once per material: what reaches the shader
+// must still follow the material's properties (changed, or added after the first draw), another material,
+// the global values (set later, cleared) and a pass's own overrides, draw after draw.
+TEST_F(GlRender, ABlitsValuesFollowItsMaterialTheGlobalsAndItsOverridesFromDrawToDraw) {
+  engine::GlBlitter blitter;
+  std::string error;
+  const std::string dir = std::string(ZEPHRA_SOURCE_DIR) + "/content/shaders";
+  ASSERT_TRUE(blitter.Initialize(dir, error)) << error;
+  const std::string vertex = "#version 300 es\nout vec2 vUv;\nvoid main() {\n"
+                             "  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
+                             "  vUv = p;\n  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n}\n";
+  const std::string fragment = "#version 300 es\nprecision highp float;\nuniform float _Gain;\n"
+                               "uniform vec4 _Tint;\nout vec4 fragColor;\n"
+                               "void main() { fragColor = vec4(_Gain, _Tint.y, 0.0, 1.0); }\n";
+  engine::GlProgram probe;
+  ASSERT_TRUE(probe.Build(vertex, "probe.vert", fragment, "probe.frag", error)) << error;
+  engine::GlRenderTarget target;
+  ASSERT_TRUE(target.Ensure(4, 4, engine::GlRenderTarget::Format::Rgba8, false));
+  engine::Material first("First", "probe"), second("Second", "probe");
+  first.SetColor("_Tint", {0.0f, 1.0f, 0.0f, 1.0f});
+  engine::Shader::ClearGlobals();
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const engine::Material* material;
+    float overrideGain;  // below zero: none
+    int red, green;
+  };
+  const Step steps[] = {
+      {"nothing set", [] {}, &first, -1.0f, 0, 255},
+      {"a global set", [] { engine::Shader::SetGlobalFloat("_Gain", 0.5f); }, &first, -1.0f, 128, 255},
+      {"the material's own, added", [&] { first.SetFloat("_Gain", 0.25f); }, &first, -1.0f, 64, 255},
+      {"the material's own, changed", [&] { first.SetFloat("_Gain", 0.75f); }, &first, -1.0f, 191, 255},
+      {"an override", [] {}, &first, 1.0f, 255, 255},
+      {"another material", [] {}, &second, -1.0f, 128, 0},
+      {"the globals cleared", [] { engine::Shader::ClearGlobals(); }, &second, -1.0f, 0, 0},
+      {"the first again", [] {}, &first, -1.0f, 191, 255},
+  };
+  std::vector<std::uint8_t> rgba;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const engine::GlBlitter::Override gain[] = {{"_Gain", engine::Vector4(step.overrideGain, 0, 0, 0)}};
+    const std::span<const engine::GlBlitter::Override> overrides =
+        step.overrideGain >= 0.0f ? std::span<const engine::GlBlitter::Override>(gain)
+                                  : std::span<const engine::GlBlitter::Override>();
+    blitter.Draw({target.Framebuffer(), 4, 4}, probe, 0, 4, 4, step.material, overrides);
+    engine::GlPixelReadback::ReadTopRowFirst(target.Framebuffer(), 4, 4, rgba);
+    EXPECT_NEAR(rgba[0], step.red, 1);
+    EXPECT_NEAR(rgba[1], step.green, 1);
+  }
+  blitter.EndPasses();
+  engine::Shader::ClearGlobals();
 }
 
 TEST_F(GlRender, ARunningFrameAllocatesNothingOnceWarm) {

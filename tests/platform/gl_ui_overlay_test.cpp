@@ -277,4 +277,34 @@ TEST_F(GlUiOverlayTest, TheRewardedAdCoversTheScreenAndShowsItsSkipButtonOnlyOnc
   ads.Rewarded().CancelAll();
 }
 
+// Shapes and text of one size share one draw: only a change of glyph atlas (another size) starts another,
+// and the picture is what drawing them one by one would paint (later ones over earlier ones).
+TEST_F(GlUiOverlayTest, ShapesAndTextOfOneSizeAreDrawnInOneCallAndPaintInTheirOrder) {
+  for (int i = 0; i < 6; ++i) {
+    auto* image = Element("Square", canvas, {static_cast<float>(i * 20), 0.0f, 18.0f, 18.0f})
+                      ->AddComponent<engine::Image>();
+    image->color = {0.0f, 0.0f, 1.0f, 1.0f};
+    auto* label = Element("Label", canvas, {static_cast<float>(i * 20), 30.0f, 18.0f, 18.0f})
+                      ->AddComponent<engine::Text>();
+    label->text = "W";
+    label->fontSize = 14;
+  }
+  auto* cover = Element("Cover", canvas, {0.0f, 0.0f, 18.0f, 18.0f})->AddComponent<engine::Image>();
+  cover->color = {1.0f, 0.0f, 0.0f, 1.0f};  // drawn after the first square, so over it
+  f->Start();
+  Draw();
+  EXPECT_EQ(s_ui->LastDrawCalls(), 1);
+  const std::size_t i = (static_cast<std::size_t>(9) * SIZE + 9) * 4;
+  EXPECT_GT(pixels[i], 200);
+  EXPECT_LT(pixels[i + 2], 40);
+  EXPECT_GT(LitIn({0.0f, 30.0f, 120.0f, 18.0f}, true), 12);  // the labels show
+
+  auto* bigger = Element("Big", canvas, {0.0f, 60.0f, 100.0f, 40.0f})->AddComponent<engine::Text>();
+  bigger->text = "W";
+  bigger->fontSize = 30;
+  Element("After", canvas, {0.0f, 100.0f, 10.0f, 10.0f})->AddComponent<engine::Image>();
+  Draw();
+  EXPECT_EQ(s_ui->LastDrawCalls(), 2);  // the second atlas, and the shape after it joins its run
+}
+
 }  // namespace

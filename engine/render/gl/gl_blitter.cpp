@@ -46,6 +46,7 @@ GlBlitter::~GlBlitter() {
 
 bool GlBlitter::Initialize(const std::string& shaderDir, std::string& error) {
   _shaderDir = shaderDir;
+  _plans.reserve(16);  // a plan per program: the copy, the bloom's four, the effects'
   if (!_emptyVertexArray) glGenVertexArrays(1, &_emptyVertexArray);
   if (!_nearestSampler) {
     glGenSamplers(1, &_nearestSampler);
@@ -86,6 +87,52 @@ const GlProgram* GlBlitter::Find(std::string_view shaderName) {
   return nullptr;
 }
 
+GlBlitter::Plan& GlBlitter::PlanFor(const GlProgram& program) const {
+  for (Plan& plan : _plans) {
+    if (plan.program == &program) return plan;
+  }
+  Plan& plan = _plans.emplace_back();
+  plan.program = &program;
+  plan.entries.reserve(program.Uniforms().size());
+  for (const GlProgram::Uniform& u : program.Uniforms()) {
+    Entry& e = plan.entries.emplace_back();
+    e.uniform = &u;
+    if (IsSampler(u.type)) {
+      e.source = u.name == MAIN_TEXTURE ? Source::MainTexture : Source::Texture;
+    } else if (u.name == MAIN_TEXEL_SIZE) {
+      e.source = Source::TexelSize;
+    }
+  }
+  return plan;
+}
+
+// Shader::BlitValue's rule (the material's property, else the global value, else zero), with the
+// property's place found again only when the material or its list of properties changes.
+Vector4 GlBlitter::MaterialValue(Entry& e, const Material& material) {
+  const std::vector<MaterialProperty>& properties = material.Properties();
+  if (e.material != material.InstanceId() || e.materialProperties != properties.size()) {
+    e.material = material.InstanceId();
+    e.materialProperties = properties.size();
+    e.property = material.IndexOf(e.uniform->name);
+  }
+  return e.property >= 0 ? properties[static_cast<std::size_t>(e.property)].value : GlobalValue(e);
+}
+
+Vector4 GlBlitter::GlobalValue(Entry& e) {
+  if (e.globals != Shader::GlobalsGeneration()) {
+    e.globals = Shader::GlobalsGeneration();
+    e.global = Shader::FindGlobal(e.uniform->name);
+  }
+  return e.global ? *e.global : Vector4(0.0f);
+}
+
+void GlBlitter::Send(Entry& e, const Vector4& value) {
+  if (e.sent && e.value == value) return;
+  e.sent = true;
+  e.value = value;
+  SetUniform(*e.uniform, value);
+}
+
 void GlBlitter::Draw(const GlDrawTarget& target, const GlProgram& program, std::uint32_t sourceTexture,
                      int sourceWidth, int sourceHeight, const Material* material,
                      std::span<const Override> overrides, std::span<const TextureInput> textures) const {
@@ -96,45 +143,68 @@ void GlBlitter::Draw(const GlDrawTarget& target, const GlProgram& program, std::
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, sourceTexture);
   const bool oneToOne = sourceWidth == target.width && sourceHeight == target.height;
-  glBindSampler(0, oneToOne ? _nearestSampler : 0);
+  if (const std::uint32_t sampler = oneToOne ? _nearestSampler : 0; sampler != _boundSampler) {
+    glBindSampler(0, sampler);
+    _boundSampler = sampler;
+  }
   for (std::size_t i = 0; i < textures.size(); ++i) {
     glActiveTexture(GL_TEXTURE1 + static_cast<GLenum>(i));
     glBindTexture(GL_TEXTURE_2D, textures[i].texture);
   }
-  glActiveTexture(GL_TEXTURE0);
+  if (!textures.empty()) glActiveTexture(GL_TEXTURE0);
 
   const float w = static_cast<float>(sourceWidth > 0 ? sourceWidth : 1);
   const float h = static_cast<float>(sourceHeight > 0 ? sourceHeight : 1);
-  for (const GlProgram::Uniform& u : program.Uniforms()) {
-    if (IsSampler(u.type)) {
-      GLint unit = 0;
-      for (std::size_t i = 0; i < textures.size(); ++i) {
-        if (u.name == textures[i].name) unit = static_cast<GLint>(i + 1);
+  for (Entry& e : PlanFor(program).entries) {
+    switch (e.source) {
+      case Source::MainTexture:
+      case Source::Texture: {
+        GLint unit = 0;
+        if (e.source == Source::Texture) {
+          for (std::size_t i = 0; i < textures.size(); ++i) {
+            if (e.uniform->name == textures[i].name) unit = static_cast<GLint>(i + 1);
+          }
+        }
+        if (unit != e.unit) {
+          glUniform1i(e.uniform->location, unit);
+          e.unit = unit;
+        }
+        break;
       }
-      glUniform1i(u.location, u.name == MAIN_TEXTURE ? 0 : unit);
-      continue;
-    }
-    if (u.name == MAIN_TEXEL_SIZE) {
-      SetUniform(u, Vector4(1.0f / w, 1.0f / h, w, h));
-      continue;
-    }
-    const Override* found = nullptr;
-    for (const Override& o : overrides) {
-      if (u.name == o.name) found = &o;
-    }
-    // A uniform keeps its value between draws, so one no one sets is zeroed rather than left over.
-    if (found) {
-      SetUniform(u, found->value);
-    } else if (material) {
-      SetUniform(u, Shader::BlitValue(*material, u.name));
-    } else {
-      SetUniform(u, Shader::GetGlobalVector(u.name));
+      case Source::TexelSize:
+        Send(e, Vector4(1.0f / w, 1.0f / h, w, h));
+        break;
+      case Source::Value: {
+        // A uniform keeps its value between draws, so one no one sets is zeroed rather than left over.
+        const Override* found = nullptr;
+        if (e.overrideHint < overrides.size() && e.uniform->name == overrides[e.overrideHint].name) {
+          found = &overrides[e.overrideHint];
+        } else {
+          for (std::size_t i = 0; i < overrides.size(); ++i) {
+            if (e.uniform->name == overrides[i].name) {
+              found = &overrides[i];
+              e.overrideHint = i;
+            }
+          }
+        }
+        if (found) {
+          Send(e, found->value);
+        } else if (material) {
+          Send(e, MaterialValue(e, *material));
+        } else {
+          Send(e, GlobalValue(e));
+        }
+        break;
+      }
     }
   }
   glBindVertexArray(_emptyVertexArray);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
-  glBindSampler(0, 0);
+}
+
+void GlBlitter::EndPasses() const {
+  if (_boundSampler != 0) glBindSampler(0, 0);
+  _boundSampler = 0;
 }
 
 }  // namespace engine

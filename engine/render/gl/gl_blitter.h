@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math_types.h"
 #include "engine/render/gl/gl_program.h"
@@ -60,9 +61,37 @@ class GlBlitter {
             std::span<const Override> overrides = {}, std::span<const TextureInput> textures = {}) const;
   // Full-screen passes drawn so far.
   std::uint64_t Draws() const { return _draws; }
+  // Leaves texture unit 0 without the sampler the passes may have left on it (before anything else
+  // draws with textures: the UI's glyphs want their own filtering).
+  void EndPasses() const;
 
  private:
+  // Where each uniform of a program gets its value, found at the program's first draw, with the value
+  // it was last given so an unchanged one is not sent again.
+  enum class Source : std::uint8_t { MainTexture, Texture, TexelSize, Value };
+  struct Entry {
+    const GlProgram::Uniform* uniform = nullptr;
+    Source source = Source::Value;
+    bool sent = false;
+    Vector4 value{0.0f};
+    int unit = -1;                  // a sampler's unit, as last set
+    std::size_t overrideHint = 0;   // where the override of this name was last found
+    std::uint32_t material = 0;     // the material whose property was last looked up (instance id)
+    std::size_t materialProperties = 0;
+    int property = -1;              // its place in that material, or -1
+    std::uint64_t globals = ~std::uint64_t{0};  // the globals generation `global` was found at
+    const Vector4* global = nullptr;
+  };
+  struct Plan {
+    const GlProgram* program = nullptr;
+    std::vector<Entry> entries;
+  };
+
   bool LoadFragment(std::string_view shaderName, std::string& error);
+  Plan& PlanFor(const GlProgram& program) const;
+  static Vector4 MaterialValue(Entry& entry, const Material& material);
+  static Vector4 GlobalValue(Entry& entry);
+  static void Send(Entry& entry, const Vector4& value);
 
   std::string _shaderDir;
   GlProgram _copy;
@@ -71,6 +100,8 @@ class GlBlitter {
   std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> _programs;
   std::set<std::string, std::less<>> _failed;  // names already reported
   mutable std::uint64_t _draws = 0;            // a count, not state: drawing stays const
+  mutable std::vector<Plan> _plans;            // one per program drawn with, a handful
+  mutable std::uint32_t _boundSampler = 0;     // on unit 0
 };
 
 }  // namespace engine

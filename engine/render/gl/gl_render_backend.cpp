@@ -164,10 +164,12 @@ struct GlRenderBackend::Impl {
 
   GlDrawTarget ScreenTarget() const { return {0, screenWidth, screenHeight}; }
 
-  // Whether a copy of the held pass's image may be drawn by that pass itself: always into the screen, into
-  // a texture when it is the source's size (the copy would be one to one) and has a target.
+  // Whether a copy of the held pass's image may be drawn by that pass itself: when the copy would be one to
+  // one (the destination is the source's size) into the screen or into a texture with a target. A smaller
+  // image (a render scale below 1) is drawn at its own size and stretched over the screen by the copy:
+  // the pass then shades only the image's pixels.
   bool CopyCanJoin(const RenderTexture& source, RenderTexture& destination, bool toScreen) {
-    if (toScreen) return true;
+    if (toScreen) return source.Width() == screenWidth && source.Height() == screenHeight;
     if (destination.Width() != source.Width() || destination.Height() != source.Height()) return false;
     return TargetFor(destination, false) != nullptr;
   }
@@ -205,6 +207,158 @@ struct GlRenderBackend::Impl {
     blitter.Draw({spare.Framebuffer(), spare.Width(), spare.Height()}, *d.program, d.source, d.sourceWidth,
                  d.sourceHeight, nullptr, values, textures);
     std::swap(t, spare);
+  }
+
+  // What a blit reads: a drawn texture, or the black one for a texture never drawn.
+  struct Source {
+    std::uint32_t texture = 0;
+    std::uint32_t framebuffer = 0;  // 0: none (the black texture)
+    int width = 1;
+    int height = 1;
+  };
+
+  // Passes that join the one held back for source instead of reading what it would have drawn.
+  bool JoinHeldBack(const RenderTexture& source, RenderTexture& destination, const Material* material,
+                    bool toScreen) {
+    Deferred* last = Last();
+    if (!last || last->destination != &source) return false;
+    if (!material) return JoinCopy(*last, source, destination, toScreen);
+    if (material->shaderName == COLOR_CORRECTION_SHADER) {
+      return JoinColorCorrection(*last, destination, *material, toScreen);
+    }
+    return false;
+  }
+
+  // A copy of the held pass's image: the pass draws the copy's destination itself (the chain's last pass
+  // draws the screen); its own texture is drawn only if read.
+  bool JoinCopy(const Deferred& last, const RenderTexture& source, RenderTexture& destination, bool toScreen) {
+    if (!CopyCanJoin(source, destination, toScreen)) return false;
+    Deferred* d = Push();
+    if (!d) return false;
+    d->CopyFrom(last);
+    d->destination = &destination;
+    return true;
+  }
+
+  // A colour correction right after a bloom: the bloom's composite applies the saturation too.
+  bool JoinColorCorrection(const Deferred& last, RenderTexture& destination, const Material& material,
+                           bool toScreen) {
+    if (!last.composite || last.graded || toScreen) return false;
+    Slot* target = Existing(destination);
+    if (!target || target->target.Width() != destination.Width() ||
+        target->target.Height() != destination.Height()) {
+      return false;
+    }
+    Deferred* d = Push();
+    if (!d) return false;
+    d->CopyFrom(last);
+    d->destination = &destination;
+    d->graded = true;
+    d->Set("_Saturation", Vector4(material.GetFloat("_Saturation"), 0, 0, 0));
+    target->lastUsed = frame;
+    return true;
+  }
+
+  Source SourceOf(const RenderTexture& texture) {
+    Source from{black, 0, 1, 1};
+    if (Slot* s = Existing(texture)) {
+      from = {s->target.Texture(), s->target.Framebuffer(), s->target.Width(), s->target.Height()};
+      s->lastUsed = frame;
+    }
+    return from;
+  }
+
+  // Where a blit draws; false when the destination has no target. A copy onto the texture it reads
+  // reads a scratch copy instead (reading and writing one texture in a pass is undefined; held-back
+  // passes trade places with the spare target instead).
+  bool TargetOf(RenderTexture& destination, bool toScreen, bool copy, Source& from, GlDrawTarget& target) {
+    if (toScreen) {
+      target = ScreenTarget();
+      return true;
+    }
+    GlRenderTarget* t = TargetFor(destination, false);
+    if (!t) return false;
+    target = {t->Framebuffer(), t->Width(), t->Height()};
+    if (copy && t->Texture() == from.texture) {
+      scratch.Ensure(from.width, from.height, format, false);
+      blitter.Draw({scratch.Framebuffer(), scratch.Width(), scratch.Height()}, blitter.Copy(), from.texture,
+                   from.width, from.height, nullptr);
+      from.texture = scratch.Texture();
+      from.framebuffer = scratch.Framebuffer();
+    }
+    return true;
+  }
+
+  // A plain copy, stretched with linear filtering when the sizes differ. A framebuffer blit copies at
+  // about half the cost of a textured pass on a software rasteriser; a driver that refuses the first
+  // gets shader copies from then on.
+  void Copy(const Source& from, const GlDrawTarget& target) {
+    if (from.framebuffer == 0 || !framebufferBlits) {
+      blitter.Draw(target, blitter.Copy(), from.texture, from.width, from.height, nullptr);
+      return;
+    }
+    if (!framebufferBlitChecked) glGetError();  // forget older errors before the one check
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
+    const bool sameSize = from.width == target.width && from.height == target.height;
+    glBlitFramebuffer(0, 0, from.width, from.height, 0, 0, target.width, target.height, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (!framebufferBlitChecked && glGetError() != GL_NO_ERROR) {
+      Log::Info("GL: framebuffer blits refused; copying with a shader pass instead");
+      framebufferBlits = false;
+      blitter.Draw(target, blitter.Copy(), from.texture, from.width, from.height, nullptr);
+    } else {
+      ++framebufferCopies;
+    }
+    framebufferBlitChecked = true;
+  }
+
+  // A held-back pass reading from and drawing into destination (the queue is empty after a flush).
+  Deferred& Hold(const GlProgram& program, const Source& from, RenderTexture& destination) {
+    Deferred& d = deferred[deferredCount++];
+    d.program = &program;
+    d.source = from.texture;
+    d.sourceWidth = from.width;
+    d.sourceHeight = from.height;
+    d.destination = &destination;
+    d.glow = 0;
+    d.composite = false;
+    d.graded = false;
+    d.valueCount = 0;
+    return d;
+  }
+
+  // The bloom's small passes now; its composite is held back, so a colour correction can join it.
+  void HoldBackBloom(const Material& material, const Source& from, const GlDrawTarget& target,
+                     RenderTexture& destination) {
+    GlBloom::Glow glow;
+    if (!bloom.Prepare(blitter, from.texture, from.width, from.height, material, format, glow)) {
+      blitter.Draw(target, blitter.Copy(), from.texture, from.width, from.height, nullptr);
+      return;
+    }
+    Deferred& d = Hold(*bloom.CompositeProgram(), from, destination);
+    d.Set("_Intensity", Vector4(material.GetFloat("_Intensity"), 0, 0, 0));
+    d.Set("_BloomScale", Vector4(glow.scale, 0, 0, 0));
+    d.Set("_Saturation", Vector4(1.0f, 0, 0, 0));
+    d.glow = glow.texture;
+    d.composite = true;
+  }
+
+  // Any other material pass, held back with the material's values as they are now; a material with more
+  // values than a held-back pass keeps is drawn at once. A shader that cannot be loaded copies.
+  void HoldBackMaterial(const Material& material, const Source& from, const GlDrawTarget& target,
+                        RenderTexture& destination) {
+    const GlProgram* found = blitter.Find(material.shaderName);
+    const GlProgram& program = found ? *found : blitter.Copy();
+    Deferred& d = Hold(program, from, destination);
+    for (const MaterialProperty& p : material.Properties()) {
+      if (!d.Set(p.name, p.value)) {
+        --deferredCount;
+        blitter.Draw(target, program, from.texture, from.width, from.height, &material);
+        return;
+      }
+    }
   }
 
   // Draws every held-back pass, in order. Held-back passes never read one another's destinations
@@ -308,130 +462,22 @@ void GlRenderBackend::Blit(RenderTexture& source, RenderTexture& destination, co
 
   // A pass that its shader's owner says changes nothing is the copy it amounts to.
   if (material && Shader::PassesThrough(*material)) material = nullptr;
-
-  // Passes that join the one held back for source instead of reading what it would have drawn.
-  if (Impl::Deferred* last = m.Last(); last && last->destination == &source) {
-    if (!material && m.CopyCanJoin(source, destination, toScreen)) {
-      // A copy of the held pass's image: the pass draws the copy's destination itself (the chain's last
-      // pass draws the screen); its own texture is drawn only if read.
-      if (Impl::Deferred* d = m.Push()) {
-        d->CopyFrom(*last);
-        d->destination = &destination;
-        return;
-      }
-    } else if (material && material->shaderName == COLOR_CORRECTION_SHADER && last->composite &&
-               !last->graded && !toScreen) {
-      Impl::Slot* target = m.Existing(destination);
-      const bool sized = target && target->target.Width() == destination.Width() &&
-                         target->target.Height() == destination.Height();
-      if (sized) {
-        if (Impl::Deferred* d = m.Push()) {
-          d->CopyFrom(*last);
-          d->destination = &destination;
-          d->graded = true;
-          d->Set("_Saturation", Vector4(material->GetFloat("_Saturation"), 0, 0, 0));
-          target->lastUsed = m.frame;
-          return;
-        }
-      }
-    }
-  }
+  if (m.JoinHeldBack(source, destination, material, toScreen)) return;
   m.Flush();
 
-  std::uint32_t sourceTexture = m.black;
-  std::uint32_t sourceFramebuffer = 0;  // 0: none (the black texture)
-  int sourceWidth = 1, sourceHeight = 1;
-  if (Impl::Slot* s = m.Existing(source)) {
-    sourceTexture = s->target.Texture();
-    sourceFramebuffer = s->target.Framebuffer();
-    sourceWidth = s->target.Width();
-    sourceHeight = s->target.Height();
-    s->lastUsed = m.frame;
-  }
-
+  Impl::Source from = m.SourceOf(source);
   GlDrawTarget target;
-  if (toScreen) {
-    target = m.ScreenTarget();
-  } else {
-    GlRenderTarget* t = m.TargetFor(destination, false);
-    if (!t) return;
-    target = {t->Framebuffer(), t->Width(), t->Height()};
-    // Reading and writing one texture in a pass is undefined: read from a copy instead (held-back
-    // passes trade places with the spare target instead).
-    if (t->Texture() == sourceTexture && !material) {
-      m.scratch.Ensure(sourceWidth, sourceHeight, m.format, false);
-      m.blitter.Draw({m.scratch.Framebuffer(), m.scratch.Width(), m.scratch.Height()}, m.blitter.Copy(),
-                     sourceTexture, sourceWidth, sourceHeight, nullptr);
-      sourceTexture = m.scratch.Texture();
-      sourceFramebuffer = m.scratch.Framebuffer();
-    }
-  }
-
+  if (!m.TargetOf(destination, toScreen, material == nullptr, from, target)) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  if (!material && sourceFramebuffer != 0 && m.framebufferBlits) {
-    // A framebuffer blit copies at about half the cost of a textured pass on a software rasteriser.
-    if (!m.framebufferBlitChecked) glGetError();  // forget older errors before the one check
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sourceFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
-    const bool sameSize = sourceWidth == target.width && sourceHeight == target.height;
-    glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, 0, target.width, target.height, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    if (!m.framebufferBlitChecked && glGetError() != GL_NO_ERROR) {
-      Log::Info("GL: framebuffer blits refused; copying with a shader pass instead");
-      m.framebufferBlits = false;
-      m.blitter.Draw(target, m.blitter.Copy(), sourceTexture, sourceWidth, sourceHeight, nullptr);
-    } else {
-      ++m.framebufferCopies;
-    }
-    m.framebufferBlitChecked = true;
-    return;
-  }
   if (!material) {
-    m.blitter.Draw(target, m.blitter.Copy(), sourceTexture, sourceWidth, sourceHeight, nullptr);
-    return;
-  }
-
-  // A material pass is held back, with its values as they are now (the queue is empty after the flush).
-  Impl::Deferred* d = &m.deferred[m.deferredCount++];
-  const GlProgram* program = nullptr;
-  if (material->shaderName == BLOOM_SHADER) {
-    GlBloom::Glow glow;
-    if (!m.bloom.Prepare(m.blitter, sourceTexture, sourceWidth, sourceHeight, *material, m.format, glow)) {
-      m.blitter.Draw(target, m.blitter.Copy(), sourceTexture, sourceWidth, sourceHeight, nullptr);
-      --m.deferredCount;
-      return;
-    }
-    program = m.bloom.CompositeProgram();
-    d->valueCount = 0;
-    d->Set("_Intensity", Vector4(material->GetFloat("_Intensity"), 0, 0, 0));
-    d->Set("_BloomScale", Vector4(glow.scale, 0, 0, 0));
-    d->Set("_Saturation", Vector4(1.0f, 0, 0, 0));
-    d->glow = glow.texture;
-    d->composite = true;
+    m.Copy(from, target);
+  } else if (material->shaderName == BLOOM_SHADER) {
+    m.HoldBackBloom(*material, from, target, destination);
   } else {
-    program = m.blitter.Find(material->shaderName);
-    if (!program) program = &m.blitter.Copy();
-    d->valueCount = 0;
-    d->glow = 0;
-    d->composite = false;
-    for (const MaterialProperty& p : material->Properties()) {
-      if (!d->Set(p.name, p.value)) {
-        // More values than a held-back pass keeps: draw it now.
-        --m.deferredCount;
-        m.blitter.Draw(target, *program, sourceTexture, sourceWidth, sourceHeight, material);
-        return;
-      }
-    }
+    m.HoldBackMaterial(*material, from, target, destination);
   }
-  d->program = program;
-  d->source = sourceTexture;
-  d->sourceWidth = sourceWidth;
-  d->sourceHeight = sourceHeight;
-  d->destination = &destination;
-  d->graded = false;
 }
 
 void GlRenderBackend::Discard(RenderTexture& texture) {
@@ -453,6 +499,7 @@ void GlRenderBackend::EndFrame() {
     m.Flush();
   }
   m.stats.passes = static_cast<int>(m.blitter.Draws() + m.framebufferCopies - m.passesBefore);
+  m.blitter.EndPasses();
   if (m.overlays.empty()) return;
   const GlPassTimer timer(m.timePasses, m.stats.overlayNs);
   for (GlOverlay* overlay : m.overlays) {

@@ -28,25 +28,34 @@ constexpr std::size_t RESERVED_TRAILS = 16;
 
 Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
-void Uniform(const GlProgram& p, const char* name, const Vector3& v) {
-  glUniform3f(p.Location(name), v.x, v.y, v.z);
-}
-void Uniform(const GlProgram& p, const char* name, const Vector4& v) {
-  glUniform4f(p.Location(name), v.x, v.y, v.z, v.w);
-}
-void Uniform(const GlProgram& p, const char* name, const Vector2& v) {
-  glUniform2f(p.Location(name), v.x, v.y);
-}
-void Uniform(const GlProgram& p, const char* name, float v) { glUniform1f(p.Location(name), v); }
-void Uniform(const GlProgram& p, const char* name, const glm::mat4& m) {
-  glUniformMatrix4fv(p.Location(name), 1, GL_FALSE, glm::value_ptr(m));
-}
-void Uniform(const GlProgram& p, const char* name, const glm::mat3& m) {
-  glUniformMatrix3fv(p.Location(name), 1, GL_FALSE, glm::value_ptr(m));
+void Send(int location, const Vector3& v) { glUniform3f(location, v.x, v.y, v.z); }
+void Send(int location, const Vector4& v) { glUniform4f(location, v.x, v.y, v.z, v.w); }
+void Send(int location, const Vector2& v) { glUniform2f(location, v.x, v.y); }
+void Send(int location, float v) { glUniform1f(location, v); }
+void Send(int location, const glm::mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
+void Send(int location, const glm::mat3& m) { glUniformMatrix3fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
+
+// The names of GlScenePass::Uniform, in its order.
+constexpr const char* UNIFORM_NAMES[] = {
+    "uViewProjection", "uCameraPosition", "uAmbient", "uFogColor", "uFogRange", "uDirectionalCount",
+    "uDirectionalDirection", "uDirectionalColor", "uPointCount", "uPointPositionRange", "uPointColor",
+    "uModel", "uNormalMatrix", "uColor", "uEmission", "uFlatFaces", "uSkyTop", "uSkyHorizon", "uGround",
+    "uSunColor", "uSunDirection", "uSunCosine", "uCameraRotation", "uTanHalfFov", "uSize", "uHeight",
+    "uDeepColor", "uShallowColor", "uWaves", "uWavePhase", "uGridAmplitude", "uWaveFade", "uResolution",
+    "uCameraGrid", "uGridFade", "uTileOrigin"};
+
+// The normal matrix up to a positive factor (the shaders normalise): the cofactors of the model's 3x3,
+// turned round when it mirrors. No division, so a tiny scale cannot overflow it.
+glm::mat3 NormalMatrix(const glm::mat4& model, float determinant) {
+  const Vector3 x(model[0]), y(model[1]), z(model[2]);
+  const float sign = determinant < 0.0f ? -1.0f : 1.0f;
+  return glm::mat3(glm::cross(y, z) * sign, glm::cross(z, x) * sign, glm::cross(x, y) * sign);
 }
 
+}  // namespace
+
 // The six clip planes of a GL view-projection (x, y, z in -w..w), normalised so distances are metres.
-struct Frustum {
+struct GlScenePass::Frustum {
   std::array<Vector4, 6> planes;
   explicit Frustum(const glm::mat4& m) {
     const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
@@ -67,7 +76,34 @@ struct Frustum {
   }
 };
 
-}  // namespace
+bool GlScenePass::Program::Load(const std::string& vertexPath, const std::string& fragmentPath,
+                                std::string& error) {
+  static_assert(std::size(UNIFORM_NAMES) == UNIFORM_COUNT);
+  if (!program.Load(vertexPath, fragmentPath, error)) return false;
+  for (std::size_t i = 0; i < UNIFORM_COUNT; ++i) location[i] = program.Location(UNIFORM_NAMES[i]);
+  known.fill(false);
+  return true;
+}
+
+void GlScenePass::Program::Keep(Uniform u, const Vector4& value, int components) {
+  if (known[u] && kept[u] == value) return;
+  known[u] = true;
+  kept[u] = value;
+  switch (components) {
+    case 1:
+      glUniform1f(location[u], value.x);
+      break;
+    case 2:
+      glUniform2f(location[u], value.x, value.y);
+      break;
+    case 3:
+      glUniform3f(location[u], value.x, value.y, value.z);
+      break;
+    default:
+      glUniform4f(location[u], value.x, value.y, value.z, value.w);
+      break;
+  }
+}
 
 GlScenePass::GlScenePass() {
   _live.reserve(RESERVED_ITEMS);
@@ -83,10 +119,10 @@ GlScenePass::GlScenePass() {
 }
 
 GlScenePass::~GlScenePass() {
-  for (auto& [resolution, grid] : _grids) {
-    glDeleteVertexArrays(1, &grid.vertexArray);
-    glDeleteBuffers(1, &grid.vertexBuffer);
-    glDeleteBuffers(1, &grid.indexBuffer);
+  for (WaterPatch& patch : _waterPatches) {
+    if (patch.vertexArray) glDeleteVertexArrays(1, &patch.vertexArray);
+    if (patch.vertexBuffer) glDeleteBuffers(1, &patch.vertexBuffer);
+    if (patch.indexBuffer) glDeleteBuffers(1, &patch.indexBuffer);
   }
   if (_trailArray) glDeleteVertexArrays(1, &_trailArray);
   if (_trailBuffer) glDeleteBuffers(1, &_trailBuffer);
@@ -99,6 +135,7 @@ bool GlScenePass::Initialize(const std::string& shaderDir, std::string& error) {
   if (!_sky.Load(shaderDir + "/sky.vert", shaderDir + "/sky.frag", error)) return false;
   if (!_trail.Load(shaderDir + "/trail.vert", shaderDir + "/trail.frag", error)) return false;
 
+  BuildWaterPatches();
   glGenVertexArrays(1, &_emptyArray);
   glGenVertexArrays(1, &_trailArray);
   glGenBuffers(1, &_trailBuffer);
@@ -125,18 +162,52 @@ void GlScenePass::Collect(const Scene& scene) {
   _environment = nullptr;
   scene.CollectLive(_live);
   for (Component* c : _live) {
-    if (auto* r = dynamic_cast<const MeshRenderer*>(c)) {
-      _renderers.push_back(r);
-    } else if (auto* l = dynamic_cast<const Light*>(c)) {
-      (l->lightType == LightType::Directional ? _directional : _points).push_back(l);
-    } else if (auto* t = dynamic_cast<const TrailRenderer*>(c)) {
-      _trails.push_back(t);
-    } else if (auto* w = dynamic_cast<const WaterSurface*>(c)) {
-      _waters.push_back(w);
-    } else if (auto* e = dynamic_cast<const RenderEnvironment*>(c)) {
-      if (!_environment) _environment = e;
+    switch (KindOf(*c)) {
+      case Kind::Renderer:
+        _renderers.push_back(static_cast<const MeshRenderer*>(c));
+        break;
+      case Kind::Light: {
+        const auto* l = static_cast<const Light*>(c);
+        (l->lightType == LightType::Directional ? _directional : _points).push_back(l);
+        break;
+      }
+      case Kind::Trail:
+        _trails.push_back(static_cast<const TrailRenderer*>(c));
+        break;
+      case Kind::Water:
+        _waters.push_back(static_cast<const WaterSurface*>(c));
+        break;
+      case Kind::Environment:
+        if (!_environment) _environment = static_cast<const RenderEnvironment*>(c);
+        break;
+      default:
+        break;
     }
   }
+}
+
+// A class's type name is one string, so its address tells the class apart (component type names are
+// unique, as scene files need); the first of each is sorted by casting, every later one by a look-up.
+GlScenePass::Kind GlScenePass::KindOf(const Component& c) {
+  const char* name = c.TypeName();
+  std::size_t slot = (reinterpret_cast<std::uintptr_t>(name) >> 3) % KIND_SLOTS;
+  for (std::size_t probe = 0; probe < KIND_SLOTS; ++probe, slot = (slot + 1) % KIND_SLOTS) {
+    KindEntry& entry = _kinds[slot];
+    if (entry.typeName == name) return entry.kind;
+    if (entry.typeName) continue;
+    entry = {name, Classify(c)};
+    return entry.kind;
+  }
+  return Classify(c);  // the table is full (far beyond the engine's few dozen types): cast every time
+}
+
+GlScenePass::Kind GlScenePass::Classify(const Component& c) {
+  if (dynamic_cast<const MeshRenderer*>(&c)) return Kind::Renderer;
+  if (dynamic_cast<const Light*>(&c)) return Kind::Light;
+  if (dynamic_cast<const TrailRenderer*>(&c)) return Kind::Trail;
+  if (dynamic_cast<const WaterSurface*>(&c)) return Kind::Water;
+  if (dynamic_cast<const RenderEnvironment*>(&c)) return Kind::Environment;
+  return Kind::Other;
 }
 
 void GlScenePass::BuildEnvironment(const Camera& camera) {
@@ -167,9 +238,9 @@ void GlScenePass::BuildEnvironment(const Camera& camera) {
                                           : -glm::normalize(_directional.front()->GetTransform().Forward());
 }
 
-void GlScenePass::SetFog(const GlProgram& program) const {
-  Uniform(program, "uFogColor", _env.fogColor);
-  Uniform(program, "uFogRange", _env.fogRange);
+void GlScenePass::SetFog(Program& program) const {
+  program.Keep(U_FOG_COLOR, _env.fogColor, 4);
+  program.Keep(U_FOG_RANGE, Vector4(_env.fogRange, 0.0f, 0.0f), 2);
 }
 
 void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int height) {
@@ -195,6 +266,7 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
+  _frontFace = GL_CCW;
 
   // Sort the renderers into opaque and transparent items, dropping what lies outside the view.
   _opaque.clear();
@@ -213,17 +285,9 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
       ++_stats.culled;
       continue;
     }
-    Color color = r->color;
-    Vector4 emission(0.0f);
-    if (const Material* m = r->material.Get()) {
-      if (m->HasProperty("_Color")) color = color * m->GetColor("_Color");
-      if (m->HasProperty("_EmissionColor")) {
-        const Color e = m->GetColor("_EmissionColor");
-        emission = Vector4(e.r, e.g, e.b, 0.0f);
-      }
-      emission.w = m->GetFloat("_Emission");
-    }
-    Item item{r, gpu, model, color.ToVector4(), emission, glm::distance(centre, cameraPosition)};
+    Vector4 color, emission;
+    r->LitValues(color, emission);
+    Item item{r, gpu, model, color, emission, glm::distance(centre, cameraPosition)};
     (color.a < 0.999f ? _transparent : _opaque).push_back(item);
   }
   std::sort(_opaque.begin(), _opaque.end(),
@@ -233,9 +297,9 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
 
   // Lights for the lit shader: the first directional lights in scene order, the nearest point lights.
   _lit.Use();
-  Uniform(_lit, "uViewProjection", viewProjection);
-  Uniform(_lit, "uCameraPosition", cameraPosition);
-  Uniform(_lit, "uAmbient", _env.ambient);
+  Send(_lit[U_VIEW_PROJECTION], viewProjection);
+  Send(_lit[U_CAMERA_POSITION], cameraPosition);
+  _lit.Keep(U_AMBIENT, Vector4(_env.ambient, 0.0f), 3);
   SetFog(_lit);
   {
     std::array<Vector3, MAX_DIRECTIONAL_LIGHTS> direction{}, color{};
@@ -245,10 +309,9 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
       direction[static_cast<std::size_t>(i)] = glm::normalize(l.GetTransform().Forward());
       color[static_cast<std::size_t>(i)] = Rgb(l.color) * l.intensity;
     }
-    glUniform1i(_lit.Location("uDirectionalCount"), count);
-    glUniform3fv(_lit.Location("uDirectionalDirection"), MAX_DIRECTIONAL_LIGHTS,
-                 glm::value_ptr(direction[0]));
-    glUniform3fv(_lit.Location("uDirectionalColor"), MAX_DIRECTIONAL_LIGHTS, glm::value_ptr(color[0]));
+    glUniform1i(_lit[U_DIRECTIONAL_COUNT], count);
+    glUniform3fv(_lit[U_DIRECTIONAL_DIRECTION], MAX_DIRECTIONAL_LIGHTS, glm::value_ptr(direction[0]));
+    glUniform3fv(_lit[U_DIRECTIONAL_COLOR], MAX_DIRECTIONAL_LIGHTS, glm::value_ptr(color[0]));
   }
   {
     const auto nearer = [&cameraPosition](const Light* a, const Light* b) {
@@ -265,9 +328,9 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
           Vector4(l.GetTransform().Position(), std::max(l.range, 0.001f));
       color[static_cast<std::size_t>(i)] = Rgb(l.color) * l.intensity;
     }
-    glUniform1i(_lit.Location("uPointCount"), count);
-    glUniform4fv(_lit.Location("uPointPositionRange"), MAX_POINT_LIGHTS, glm::value_ptr(positionRange[0]));
-    glUniform3fv(_lit.Location("uPointColor"), MAX_POINT_LIGHTS, glm::value_ptr(color[0]));
+    glUniform1i(_lit[U_POINT_COUNT], count);
+    glUniform4fv(_lit[U_POINT_POSITION_RANGE], MAX_POINT_LIGHTS, glm::value_ptr(positionRange[0]));
+    glUniform3fv(_lit[U_POINT_COLOR], MAX_POINT_LIGHTS, glm::value_ptr(color[0]));
   }
   {
     const GlPassTimer timer(_timeParts, _stats.opaqueNs);
@@ -275,7 +338,7 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
   }
   {
     const GlPassTimer timer(_timeParts, _stats.waterNs);
-    DrawWater(viewProjection, cameraPosition);
+    DrawWater(viewProjection, cameraPosition, frustum);
   }
   {
     const GlPassTimer timer(_timeParts, _stats.skyNs);
@@ -296,21 +359,32 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glFrontFace(GL_CCW);
+  if (_frontFace != GL_CCW) glFrontFace(GL_CCW);
+  _frontFace = GL_CCW;
   glBindVertexArray(0);
 }
 
 void GlScenePass::DrawItems(const std::vector<Item>& items) {
-  const int model = _lit.Location("uModel");
-  const int normal = _lit.Location("uNormalMatrix");
-  const int color = _lit.Location("uColor");
-  const int emission = _lit.Location("uEmission");
+  const int model = _lit[U_MODEL];
+  const int normal = _lit[U_NORMAL_MATRIX];
+  const int color = _lit[U_COLOR];
+  const int emission = _lit[U_EMISSION];
+  const int flatFaces = _lit[U_FLAT_FACES];
+  int flat = -1;  // what uFlatFaces holds now; unknown at the start of the list
   for (const Item& item : items) {
-    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
+    const float determinant = glm::determinant(glm::mat3(item.model));
     // A mirroring scale turns the winding over.
-    glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CW : GL_CCW);
+    const int frontFace = determinant < 0.0f ? GL_CW : GL_CCW;
+    if (frontFace != _frontFace) {
+      glFrontFace(static_cast<GLenum>(frontFace));
+      _frontFace = frontFace;
+    }
+    if (const int f = item.mesh->flatShaded ? 1 : 0; f != flat) {
+      glUniform1i(flatFaces, f);
+      flat = f;
+    }
     glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    Send(normal, NormalMatrix(item.model, determinant));
     glUniform4fv(color, 1, glm::value_ptr(item.color));
     glUniform4fv(emission, 1, glm::value_ptr(item.emission));
     glBindVertexArray(item.mesh->vertexArray);
@@ -318,105 +392,153 @@ void GlScenePass::DrawItems(const std::vector<Item>& items) {
     ++_stats.drawCalls;
     _stats.triangles += item.mesh->indexCount / 3;
   }
-  glFrontFace(GL_CCW);
 }
 
-const GlScenePass::WaterGrid& GlScenePass::Grid(int resolution) {
-  resolution = std::clamp(resolution, 2, 256);
-  auto [it, added] = _grids.try_emplace(resolution);
-  WaterGrid& grid = it->second;
-  if (!added) return grid;
+void GlScenePass::BuildWaterPatches() {
   std::vector<float> vertices;
   std::vector<std::uint32_t> indices;
-  const int n = resolution + 1;
-  vertices.reserve(static_cast<std::size_t>(n * n * 2));
-  for (int j = 0; j < n; ++j) {
-    for (int i = 0; i < n; ++i) {
-      vertices.push_back(static_cast<float>(i) / static_cast<float>(resolution));
-      vertices.push_back(static_cast<float>(j) / static_cast<float>(resolution));
+  for (int level = 0; level < WATER_DETAIL_LEVELS; ++level) {
+    const int quads = WATER_TILE_CELLS >> level;
+    const int n = quads + 1;
+    vertices.clear();
+    indices.clear();
+    for (int j = 0; j < n; ++j) {
+      for (int i = 0; i < n; ++i) {
+        vertices.push_back(static_cast<float>(i) / static_cast<float>(quads));
+        vertices.push_back(static_cast<float>(j) / static_cast<float>(quads));
+      }
     }
-  }
-  for (int j = 0; j < resolution; ++j) {
-    for (int i = 0; i < resolution; ++i) {
-      const auto a = static_cast<std::uint32_t>(j * n + i);
-      const auto row = static_cast<std::uint32_t>(n);
-      // Counter-clockwise seen from above (+x right, +z up the screen).
-      indices.insert(indices.end(), {a, a + 1, a + row + 1, a, a + row + 1, a + row});
+    for (int j = 0; j < quads; ++j) {
+      for (int i = 0; i < quads; ++i) {
+        const auto a = static_cast<std::uint32_t>(j * n + i);
+        const auto row = static_cast<std::uint32_t>(n);
+        // Counter-clockwise seen from above (+x right, +z up the screen).
+        indices.insert(indices.end(), {a, a + 1, a + row + 1, a, a + row + 1, a + row});
+      }
     }
+    WaterPatch& patch = _waterPatches[static_cast<std::size_t>(level)];
+    glGenVertexArrays(1, &patch.vertexArray);
+    glGenBuffers(1, &patch.vertexBuffer);
+    glGenBuffers(1, &patch.indexBuffer);
+    glBindVertexArray(patch.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, patch.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, patch.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    patch.indexCount = static_cast<int>(indices.size());
   }
-  glGenVertexArrays(1, &grid.vertexArray);
-  glGenBuffers(1, &grid.vertexBuffer);
-  glGenBuffers(1, &grid.indexBuffer);
-  glBindVertexArray(grid.vertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, grid.vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-               GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, grid.indexBuffer);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-  glBindVertexArray(0);
-  grid.indexCount = static_cast<int>(indices.size());
-  return grid;
 }
 
-void GlScenePass::DrawWater(const glm::mat4& viewProjection, const Vector3& cameraPosition) {
+void GlScenePass::DrawWater(const glm::mat4& viewProjection, const Vector3& cameraPosition,
+                            const Frustum& frustum) {
   if (_waters.empty()) return;
   glDisable(GL_CULL_FACE);  // seen from below when the camera dips under the waves
   _water.Use();
-  Uniform(_water, "uViewProjection", viewProjection);
-  Uniform(_water, "uCameraPosition", cameraPosition);
-  Uniform(_water, "uSkyTop", _env.skyTop);
-  Uniform(_water, "uSkyHorizon", _env.skyHorizon);
-  Uniform(_water, "uSunColor", _env.sunColor);
-  Uniform(_water, "uSunDirection", _env.sunDirection);
-  Uniform(_water, "uAmbient", _env.ambient);
+  Send(_water[U_VIEW_PROJECTION], viewProjection);
+  Send(_water[U_CAMERA_POSITION], cameraPosition);
+  _water.Keep(U_SKY_TOP, Vector4(_env.skyTop, 0.0f), 3);
+  _water.Keep(U_SKY_HORIZON, Vector4(_env.skyHorizon, 0.0f), 3);
+  _water.Keep(U_SUN_COLOR, Vector4(_env.sunColor, 0.0f), 3);
+  _water.Keep(U_SUN_DIRECTION, Vector4(_env.sunDirection, 0.0f), 3);
+  _water.Keep(U_AMBIENT, Vector4(_env.ambient, 0.0f), 3);
   SetFog(_water);
-  for (const WaterSurface* w : _waters) {
-    const WaterGrid& grid = Grid(w->resolution);
-    const glm::mat4 model = w->GetTransform().LocalToWorld();
-    Uniform(_water, "uModel", model);
-    Uniform(_water, "uNormalMatrix", glm::inverseTranspose(glm::mat3(model)));
-    Uniform(_water, "uSize", w->size);
-    Uniform(_water, "uHeight", w->waveHeight);
-    Uniform(_water, "uDeepColor", Rgb(w->deepColor));
-    Uniform(_water, "uShallowColor", Rgb(w->shallowColor));
-    // Four waves around the flow: turn (degrees), length and amplitude relative to the main wave.
-    // Longer waves run faster (deep water: speed grows with the square root of the length).
-    constexpr float TURN[4] = {0.0f, 27.0f, -38.0f, 71.0f};
-    constexpr float LENGTH[4] = {1.0f, 0.57f, 1.9f, 0.23f};
-    constexpr float AMPLITUDE[4] = {1.0f, 0.45f, 0.6f, 0.12f};
-    const Vector2 flow = w->FlowDirection();
-    const float mainLength = std::max(w->waveLength, 0.1f);
-    const float cell = std::max(w->size.x, w->size.y) / static_cast<float>(std::clamp(w->resolution, 2, 256));
-    const double clock = w->WaveClock();
-    std::array<Vector4, 4> waves{};
-    Vector4 phase(0.0f), gridAmplitude(0.0f), fade(0.0f);
-    for (int i = 0; i < 4; ++i) {
-      const float a = glm::radians(TURN[i]);
-      const Vector2 dir(flow.x * std::cos(a) - flow.y * std::sin(a),
-                        flow.x * std::sin(a) + flow.y * std::cos(a));
-      const float length = mainLength * LENGTH[i];
-      const float k = glm::two_pi<float>() / length;
-      const float amplitude = w->waveHeight * AMPLITUDE[i];
-      const double speed = static_cast<double>(w->waveSpeed) * std::sqrt(LENGTH[i]);
-      phase[i] = static_cast<float>(std::fmod(static_cast<double>(k) * speed * clock, glm::two_pi<double>()));
-      waves[static_cast<std::size_t>(i)] = Vector4(dir, k, amplitude);
-      // The grid carries only waves at least about four cells long.
-      gridAmplitude[i] = amplitude * glm::smoothstep(2.0f * cell, 4.0f * cell, length);
-      fade[i] = 1.0f / (10.0f * length);
-    }
-    glUniform4fv(_water.Location("uWaves"), 4, glm::value_ptr(waves[0]));
-    Uniform(_water, "uWavePhase", phase);
-    Uniform(_water, "uGridAmplitude", gridAmplitude);
-    Uniform(_water, "uWaveFade", fade);
-    glBindVertexArray(grid.vertexArray);
-    glDrawElements(GL_TRIANGLES, grid.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++_stats.drawCalls;
-    _stats.triangles += grid.indexCount / 3;
-  }
+  for (const WaterSurface* w : _waters) DrawWaterSurface(*w, frustum, cameraPosition);
   glEnable(GL_CULL_FACE);
+}
+
+// The plane is cut into tiles of WATER_TILE_CELLS grid squares; tiles outside the view are left out.
+// Where the grid carries no wave (every wave too short for its squares, as on the levels' wide seas)
+// the surface is flat and all its shading is per pixel, so a tile is one quad. Otherwise the tiles
+// within two of the camera's keep full detail and further ones get coarser; the grid's waves fade out
+// before the coarse tiles begin, so neighbouring tiles of different detail meet without gaps.
+void GlScenePass::DrawWaterSurface(const WaterSurface& w, const Frustum& frustum, const Vector3& cameraPosition) {
+  const int resolution = std::clamp(w.resolution, 2, 256);
+  const glm::mat4 model = w.GetTransform().LocalToWorld();
+  Send(_water[U_MODEL], model);
+  Send(_water[U_NORMAL_MATRIX], glm::inverseTranspose(glm::mat3(model)));
+  Send(_water[U_SIZE], w.size);
+  Send(_water[U_HEIGHT], w.waveHeight);
+  Send(_water[U_DEEP_COLOR], Rgb(w.deepColor));
+  Send(_water[U_SHALLOW_COLOR], Rgb(w.shallowColor));
+  // Four waves around the flow: turn (degrees), length and amplitude relative to the main wave.
+  // Longer waves run faster (deep water: speed grows with the square root of the length).
+  constexpr float TURN[4] = {0.0f, 27.0f, -38.0f, 71.0f};
+  constexpr float LENGTH[4] = {1.0f, 0.57f, 1.9f, 0.23f};
+  constexpr float AMPLITUDE[4] = {1.0f, 0.45f, 0.6f, 0.12f};
+  const Vector2 flow = w.FlowDirection();
+  const float mainLength = std::max(w.waveLength, 0.1f);
+  const float cell = std::max(w.size.x, w.size.y) / static_cast<float>(resolution);
+  const double clock = w.WaveClock();
+  std::array<Vector4, 4> waves{};
+  Vector4 phase(0.0f), gridAmplitude(0.0f), fade(0.0f);
+  float reach = 0.0f;  // the highest the grid rises or sinks
+  for (int i = 0; i < 4; ++i) {
+    const float a = glm::radians(TURN[i]);
+    const Vector2 dir(flow.x * std::cos(a) - flow.y * std::sin(a), flow.x * std::sin(a) + flow.y * std::cos(a));
+    const float length = mainLength * LENGTH[i];
+    const float k = glm::two_pi<float>() / length;
+    const float amplitude = w.waveHeight * AMPLITUDE[i];
+    const double speed = static_cast<double>(w.waveSpeed) * std::sqrt(LENGTH[i]);
+    phase[i] = static_cast<float>(std::fmod(static_cast<double>(k) * speed * clock, glm::two_pi<double>()));
+    waves[static_cast<std::size_t>(i)] = Vector4(dir, k, amplitude);
+    // The grid carries only waves at least about four cells long.
+    gridAmplitude[i] = amplitude * glm::smoothstep(2.0f * cell, 4.0f * cell, length);
+    reach += std::abs(gridAmplitude[i]);
+    fade[i] = 1.0f / (10.0f * length);
+  }
+  glUniform4fv(_water[U_WAVES], 4, glm::value_ptr(waves[0]));
+  Send(_water[U_WAVE_PHASE], phase);
+  Send(_water[U_GRID_AMPLITUDE], gridAmplitude);
+  Send(_water[U_WAVE_FADE], fade);
+
+  // The camera in grid squares from the plane's corner, for the detail and the waves' fading.
+  const float res = static_cast<float>(resolution);
+  const Vector3 local = Vector3(glm::inverse(model) * Vector4(cameraPosition, 1.0f));
+  const Vector2 size(std::max(std::abs(w.size.x), 1e-6f), std::max(std::abs(w.size.y), 1e-6f));
+  const Vector2 cameraGrid((local.x / size.x + 0.5f) * res, (local.z / size.y + 0.5f) * res);
+  constexpr int FULL_DETAIL_TILES = 2;  // Chebyshev distance in tiles from the camera's tile
+  constexpr float TILE = static_cast<float>(WATER_TILE_CELLS);
+  const float fadeEnd = TILE * static_cast<float>(FULL_DETAIL_TILES);
+  Send(_water[U_RESOLUTION], res);
+  Send(_water[U_CAMERA_GRID], cameraGrid);
+  Send(_water[U_GRID_FADE], Vector2(fadeEnd - 0.5f * TILE, fadeEnd));
+  const bool flat = reach <= 0.0f;
+  const int tiles = (resolution + WATER_TILE_CELLS - 1) / WATER_TILE_CELLS;
+  const int cameraTileX = static_cast<int>(std::floor(std::clamp(cameraGrid.x / TILE, -1.0e6f, 1.0e6f)));
+  const int cameraTileZ = static_cast<int>(std::floor(std::clamp(cameraGrid.y / TILE, -1.0e6f, 1.0e6f)));
+  const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                glm::length(Vector3(model[2]))});
+  const int originLocation = _water[U_TILE_ORIGIN];
+  for (int tz = 0; tz < tiles; ++tz) {
+    for (int tx = 0; tx < tiles; ++tx) {
+      const float x0 = static_cast<float>(tx * WATER_TILE_CELLS);
+      const float z0 = static_cast<float>(tz * WATER_TILE_CELLS);
+      const float x1 = std::min(x0 + TILE, res), z1 = std::min(z0 + TILE, res);
+      const Vector2 lo = (Vector2(x0, z0) / res - 0.5f) * w.size, hi = (Vector2(x1, z1) / res - 0.5f) * w.size;
+      const Vector3 centre = Vector3(model * Vector4(0.5f * (lo.x + hi.x), 0.0f, 0.5f * (lo.y + hi.y), 1.0f));
+      const float radius = glm::length(Vector3(0.5f * (hi.x - lo.x), reach, 0.5f * (hi.y - lo.y))) * scale;
+      if (frustum.Outside(centre, radius)) {
+        ++_stats.culled;
+        continue;
+      }
+      int level = WATER_DETAIL_LEVELS - 1;
+      if (!flat) {
+        const int ring = std::max(std::abs(tx - cameraTileX), std::abs(tz - cameraTileZ));
+        level = std::clamp(ring - FULL_DETAIL_TILES, 0, WATER_DETAIL_LEVELS - 1);
+      }
+      const WaterPatch& patch = _waterPatches[static_cast<std::size_t>(level)];
+      glUniform2f(originLocation, x0, z0);
+      glBindVertexArray(patch.vertexArray);
+      glDrawElements(GL_TRIANGLES, patch.indexCount, GL_UNSIGNED_INT, nullptr);
+      ++_stats.drawCalls;
+      _stats.triangles += patch.indexCount / 3;
+    }
+  }
 }
 
 void GlScenePass::DrawSky(const Camera& camera, float aspect) {
@@ -426,14 +548,15 @@ void GlScenePass::DrawSky(const Camera& camera, float aspect) {
   glDisable(GL_CULL_FACE);
   _sky.Use();
   const float tanY = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
-  Uniform(_sky, "uCameraRotation", glm::mat3_cast(camera.GetTransform().Rotation()));
-  Uniform(_sky, "uTanHalfFov", Vector2(tanY * aspect, tanY));
-  Uniform(_sky, "uSkyTop", _env.skyTop);
-  Uniform(_sky, "uSkyHorizon", _env.skyHorizon);
-  Uniform(_sky, "uGround", _env.ground);
-  Uniform(_sky, "uSunColor", _env.sunColor);
-  Uniform(_sky, "uSunDirection", _env.sunDirection);
-  Uniform(_sky, "uSunCosine", _env.sunCosine);
+  Send(_sky[U_CAMERA_ROTATION], glm::mat3_cast(camera.GetTransform().Rotation()));
+  Send(_sky[U_TAN_HALF_FOV], Vector2(tanY * aspect, tanY));
+  _sky.Keep(U_SKY_TOP, Vector4(_env.skyTop, 0.0f), 3);
+  _sky.Keep(U_SKY_HORIZON, Vector4(_env.skyHorizon, 0.0f), 3);
+  _sky.Keep(U_GROUND, Vector4(_env.ground, 0.0f), 3);
+  _sky.Keep(U_SUN_COLOR, Vector4(_env.sunColor, 0.0f), 3);
+  _sky.Keep(U_SUN_DIRECTION, Vector4(_env.sunDirection, 0.0f), 3);
+  _sky.Keep(U_SUN_COSINE, Vector4(_env.sunCosine, 0.0f, 0.0f, 0.0f), 1);
+  SetFog(_sky);
   glBindVertexArray(_emptyArray);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++_stats.drawCalls;
@@ -490,8 +613,8 @@ void GlScenePass::DrawTrails(const Vector3& cameraPosition, const glm::mat4& vie
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   _trail.Use();
-  Uniform(_trail, "uViewProjection", viewProjection);
-  Uniform(_trail, "uCameraPosition", cameraPosition);
+  Send(_trail[U_VIEW_PROJECTION], viewProjection);
+  Send(_trail[U_CAMERA_POSITION], cameraPosition);
   SetFog(_trail);
   for (const auto& [first, count] : _trailRanges) {
     glDrawArrays(GL_TRIANGLE_STRIP, first, count);

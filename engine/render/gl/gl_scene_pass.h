@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -54,6 +54,31 @@ class GlScenePass {
   void TimeParts(bool on) { _timeParts = on; }
 
  private:
+  struct Frustum;  // the view's six planes
+
+  // Every uniform the scene's shaders take; each program resolves the ones it has once, at load.
+  enum Uniform : std::uint8_t {
+    U_VIEW_PROJECTION, U_CAMERA_POSITION, U_AMBIENT, U_FOG_COLOR, U_FOG_RANGE, U_DIRECTIONAL_COUNT,
+    U_DIRECTIONAL_DIRECTION, U_DIRECTIONAL_COLOR, U_POINT_COUNT, U_POINT_POSITION_RANGE, U_POINT_COLOR,
+    U_MODEL, U_NORMAL_MATRIX, U_COLOR, U_EMISSION, U_FLAT_FACES, U_SKY_TOP, U_SKY_HORIZON, U_GROUND,
+    U_SUN_COLOR, U_SUN_DIRECTION, U_SUN_COSINE, U_CAMERA_ROTATION, U_TAN_HALF_FOV, U_SIZE, U_HEIGHT,
+    U_DEEP_COLOR, U_SHALLOW_COLOR, U_WAVES, U_WAVE_PHASE, U_GRID_AMPLITUDE, U_WAVE_FADE, U_RESOLUTION,
+    U_CAMERA_GRID, U_GRID_FADE, U_TILE_ORIGIN, UNIFORM_COUNT
+  };
+  // A program with its locations, and the last value given to those that rarely change (the
+  // environment's), so an unchanged one is not sent again.
+  struct Program {
+    GlProgram program;
+    std::array<int, UNIFORM_COUNT> location{};
+    std::array<Vector4, UNIFORM_COUNT> kept{};
+    std::array<bool, UNIFORM_COUNT> known{};
+
+    bool Load(const std::string& vertexPath, const std::string& fragmentPath, std::string& error);
+    void Use() const { program.Use(); }
+    int operator[](Uniform u) const { return location[u]; }
+    // Sends value (its first `components`) unless it is what this program was last given.
+    void Keep(Uniform u, const Vector4& value, int components);
+  };
   struct Environment {
     Vector3 skyTop, skyHorizon, ground, sunColor, sunDirection, ambient;
     float sunCosine = 0.9994f;
@@ -71,21 +96,25 @@ class GlScenePass {
   struct TrailVertex {
     float x, y, z, r, g, b, a;
   };
-  struct WaterGrid {
+  // A square of n x n quads over one water tile (0..1 each way); one per level of detail.
+  struct WaterPatch {
     std::uint32_t vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
     int indexCount = 0;
   };
+  static constexpr int WATER_TILE_CELLS = 16;  // grid squares along a tile's side at full detail
+  static constexpr int WATER_DETAIL_LEVELS = 5;  // 16, 8, 4, 2 and 1 quads along a side
 
   void Collect(const Scene& scene);
   void BuildEnvironment(const Camera& camera);
   void DrawItems(const std::vector<Item>& items);
-  void DrawWater(const glm::mat4& viewProjection, const Vector3& cameraPosition);
+  void DrawWater(const glm::mat4& viewProjection, const Vector3& cameraPosition, const Frustum& frustum);
   void DrawSky(const Camera& camera, float aspect);
   void DrawTrails(const Vector3& cameraPosition, const glm::mat4& viewProjection);
-  const WaterGrid& Grid(int resolution);
-  void SetFog(const GlProgram& program) const;
+  void BuildWaterPatches();
+  void DrawWaterSurface(const WaterSurface& water, const Frustum& frustum, const Vector3& cameraPosition);
+  void SetFog(Program& program) const;
 
-  GlProgram _lit, _water, _sky, _trail;
+  Program _lit, _water, _sky, _trail;
   GlMeshCache _meshes;
   Stats _stats;
   bool _timeParts = false;
@@ -93,6 +122,17 @@ class GlScenePass {
 
   // Per-frame lists, reused so that a running level draws without allocating.
   std::vector<Component*> _live;
+  // What each component type is to this pass, by the address of its type name (one per class).
+  enum class Kind : std::uint8_t { Unknown, Other, Renderer, Light, Trail, Water, Environment };
+  struct KindEntry {
+    const char* typeName = nullptr;
+    Kind kind = Kind::Unknown;
+  };
+  static constexpr std::size_t KIND_SLOTS = 256;  // far more than there are component types
+  std::array<KindEntry, KIND_SLOTS> _kinds{};
+  Kind KindOf(const Component& component);
+  static Kind Classify(const Component& component);
+  int _frontFace = 0;  // the winding last set, 0 when unknown
   std::vector<const MeshRenderer*> _renderers;
   std::vector<const Light*> _directional;
   std::vector<const Light*> _points;
@@ -106,7 +146,7 @@ class GlScenePass {
   std::uint32_t _trailArray = 0, _trailBuffer = 0;
   std::size_t _trailCapacity = 0;  // vertices the GL buffer holds
   std::uint32_t _emptyArray = 0;
-  std::map<int, WaterGrid> _grids;  // by resolution
+  std::array<WaterPatch, WATER_DETAIL_LEVELS> _waterPatches{};
 };
 
 }  // namespace engine

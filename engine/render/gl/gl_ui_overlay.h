@@ -1,4 +1,5 @@
-// Draws the UI canvases and the ads overlays over the finished image, with shapes by signed distance and baked-font text.
+// Draws the frame's UI draw list (the canvases, the ads' overlays) and the tool panels over the finished
+// image, with shapes by signed distance and baked-font text.
 #pragma once
 
 #include <cstdint>
@@ -12,16 +13,14 @@ namespace engine {
 
 class OverlayPanel;
 
-// Root canvases go by sortOrder (among equals in the order they were enabled), each drawn depth
-// first (a parent under its children, earlier siblings under later ones); then the ads system's
-// banners, interstitial and rewarded ad; then the tool panels. Needs the GL context from Initialize
-// to destruction.
+// What is drawn, in order, is what UIDrawSource::BuildFrame lists (the canvases, then the registered
+// sources such as the ads), then the tool panels. Needs the GL context from Initialize to destruction.
 class GlUiOverlay : public GlOverlay {
  public:
   static constexpr const char* REGULAR_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   static constexpr const char* BOLD_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-  // shaderDir holds ui_shape.vert/.frag and ui_text.vert/.frag.
+  // shaderDir holds ui.vert and ui.frag.
   explicit GlUiOverlay(std::string shaderDir);
   ~GlUiOverlay() override;
   GlUiOverlay(const GlUiOverlay&) = delete;
@@ -40,8 +39,8 @@ class GlUiOverlay : public GlOverlay {
   void AddPanel(OverlayPanel* panel);
   void RemovePanel(OverlayPanel* panel);
 
-  // GL draw calls the last DrawOverlay made (shapes and text runs), and the time it took on this
-  // thread in nanoseconds (the GPU's part may come later).
+  // GL draw calls the last DrawOverlay made (one per run of shapes and text between changes of glyph
+  // atlas), and the time it took on this thread in nanoseconds (the GPU's part may come later).
   int LastDrawCalls() const;
   std::uint64_t LastDrawNs() const;
 
