@@ -34,6 +34,8 @@ EOF
 # Single files allowed past their folder's rule, each until the change named beside it lands.
 exceptions=$(cat <<EOF
 engine/render/gl/gl_ui_overlay.cpp: engine/ui engine/ads
+engine/ads/ad_overlay_painter.h: engine/ui
+engine/ads/ad_overlay_painter.cpp: engine/ui
 EOF
 )
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/math_types.h"
-#include "engine/ui/ui_rect.h"
+#include "engine/geometry/ui_rect.h"
 
 namespace engine {
 
