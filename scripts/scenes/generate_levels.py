@@ -93,6 +93,8 @@ def airplane():
         {"type": "LevelBroundsTracker", "levelBoundsTag": "LevelBounds", "resetSound": "clip:reset"},
         # A reset alone reads as a random teleport: say what happened.
         {"type": "FlightResetToast", "toast": "/Canvas/Toast#Toast"},
+        # Come to rest off the runway without a crash (a nose in a slope, a wing in a tree): back to the runway.
+        {"type": "StuckAeroplaneReset", "toast": "/Canvas/Toast#Toast"},
         {"type": "AirplaneTrails", "trailsContainer": "/Airplane/Trails"},
         {"type": "ObjectResetter"},
         {"type": "SimplePropellerAnimator", "propellerModel": "/Airplane/Propeller", "maxRpm": 2000, "rotateAroundX": False},
