@@ -93,6 +93,8 @@ def airplane():
         {"type": "LevelBroundsTracker", "levelBoundsTag": "LevelBounds", "resetSound": "clip:reset"},
         # A reset alone reads as a random teleport: say what happened.
         {"type": "FlightResetToast", "toast": "/Canvas/Toast#Toast"},
+        # Come to rest off the runway without a crash (a nose in a slope, a wing in a tree): back to the runway.
+        {"type": "StuckAeroplaneReset", "toast": "/Canvas/Toast#Toast"},
         {"type": "AirplaneTrails", "trailsContainer": "/Airplane/Trails"},
         {"type": "ObjectResetter"},
         {"type": "SimplePropellerAnimator", "propellerModel": "/Airplane/Propeller", "maxRpm": 2000, "rotateAroundX": False},
@@ -455,7 +457,8 @@ def toast():
         {"type": "Toast"}], children=[label("", None, 34, (1, 0.93, 0.75, 1))])
 
 def level_cleared():
-    return ui("LevelCleared", pos=(0, 40), size=(620, 250), active=False, comps=[
+    # Above the middle, where the aeroplane flies on in the slow motion.
+    return ui("LevelCleared", pos=(0, 170), size=(620, 250), active=False, comps=[
         {"type": "UIGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False},
         {"type": "Image", "color": [0.04, 0.1, 0.2, 0.72], "shape": "RoundedRectangle", "raycastTarget": False}], children=[
         ui("Title", pos=(0, 62), size=(600, 90), comps=[{"type": "Text", "text": "LEVEL CLEARED", "fontSize": 64,

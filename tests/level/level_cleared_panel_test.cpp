@@ -21,7 +21,9 @@ using Zephra::LevelClearedPanel;
 
 namespace {
 
-std::string FixtureText() { return testing_support::ReadAll(testing_support::SCENARIOS + "level_fixture.json"); }
+std::string FixtureText() {
+  return testing_support::ReadAll(testing_support::SCENARIOS + "level_fixture.json");
+}
 
 struct Cleared {
   bool shown = false;
