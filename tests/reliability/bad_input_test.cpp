@@ -191,6 +191,16 @@ TEST(BadSceneInput, SiblingsSharingANameLoadWithAWarning) {
   ASSERT_NE(scene, nullptr) << error;
   EXPECT_TRUE(
       log.ContainsPart(LogLevel::Warning, "twins.json: /objects/0/children: more than one object named \"Twin\""));
+
+  // Once per name, and a few names per list, however many objects share them.
+  log.Clear();
+  std::string many = R"({"name": "S", "objects": [)";
+  for (int i = 0; i < 3000; ++i)
+    many += std::string(i ? "," : "") + R"({"name": "N)" + std::to_string(i % 1000) + R"("})";
+  ASSERT_NE(SceneLoader::LoadText(many + "]}", "many.json", error), nullptr) << error;
+  EXPECT_EQ(log.Count(LogLevel::Warning), 11);
+  EXPECT_TRUE(log.ContainsPart(LogLevel::Warning,
+                               "many.json: /objects: 990 more names are shared by several objects"));
   engine::Log::EchoToStderr(true);
 }
 
