@@ -117,6 +117,11 @@ TEST(BadSceneInput, EachIsRefusedWithItsPlaceAndReason) {
       {"integer past 64-bit signed",
        WithSample(R"("count": 18446744073709551615)"),
        {"/objects/0/components/0/count: the number 18446744073709551615 is out of range"}},
+      // Found by fuzzing: past 64 bits the integer reads as a double, which an int field used to
+      // convert to a 64-bit integer before its range check (undefined).
+      {"integer past 64 bits in an int field",
+       WithSample(R"("count": 18446744073709551616108)"),
+       {"/objects/0/components/0/count: expected an integer"}},
       // Used to wrap to layer 1.
       {"layer past 32 bits",
        R"({"name": "S", "objects": [{"name": "A", "layer": 4294967297}]})",
