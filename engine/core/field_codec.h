@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <concepts>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -64,7 +65,8 @@ struct FieldCodec<int> {
     }
     if (j.is_number_float()) {
       double d = j.get<double>();
-      if (d == static_cast<double>(static_cast<long long>(d)) && d >= INT32_MIN && d <= INT32_MAX) {
+      // In range first: converting a double past 64 bits to an integer is undefined.
+      if (d >= INT32_MIN && d <= INT32_MAX && d == std::trunc(d)) {
         out = static_cast<int>(d);
         return true;
       }

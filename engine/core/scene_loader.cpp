@@ -69,14 +69,26 @@ struct BuildState {
 // Sibling objects sharing a name load, but a path reference reaches only the first of them.
 void WarnDuplicateNames(const BuildState& s, const Json& objects, const std::string& path) {
   if (!s.warnNames) return;
+  // Once per name, and a few names per list: a generated file of a million "a"s would flood the log.
+  constexpr std::size_t MAX_NAMED = 10;
   std::unordered_set<std::string> seen;
+  std::unordered_set<std::string> warned;
+  std::size_t moreNames = 0;
   for (const Json& o : objects) {
     auto name = o.is_object() ? o.find("name") : o.end();
     if (name == o.end() || !name->is_string()) continue;
-    if (!seen.insert(name->get<std::string>()).second) {
-      Log::Warning(s.ctx.File() + ": " + path + ": more than one object named \"" + name->get<std::string>() +
-                   "\"; a path reference finds only the first");
+    const std::string& text = name->get_ref<const std::string&>();
+    if (seen.insert(text).second || !warned.insert(text).second) continue;
+    if (warned.size() > MAX_NAMED) {
+      ++moreNames;
+      continue;
     }
+    Log::Warning(s.ctx.File() + ": " + path + ": more than one object named \"" + text +
+                 "\"; a path reference finds only the first");
+  }
+  if (moreNames > 0) {
+    Log::Warning(s.ctx.File() + ": " + path + ": " + std::to_string(moreNames) +
+                 " more names are shared by several objects");
   }
 }
 

@@ -120,6 +120,11 @@ TEST(BadSceneInput, EachIsRefusedWithItsPlaceAndReason) {
       {"integer past 64-bit signed",
        WithSample(R"("count": 18446744073709551615)"),
        {"/objects/0/components/0/count: the number 18446744073709551615 is out of range"}},
+      // Found by fuzzing: past 64 bits the integer reads as a double, which an int field used to
+      // convert to a 64-bit integer before its range check (undefined).
+      {"integer past 64 bits in an int field",
+       WithSample(R"("count": 18446744073709551616108)"),
+       {"/objects/0/components/0/count: expected an integer"}},
       // Used to wrap to layer 1.
       {"layer past 32 bits",
        R"({"name": "S", "objects": [{"name": "A", "layer": 4294967297}]})",
@@ -194,6 +199,16 @@ TEST(BadSceneInput, SiblingsSharingANameLoadWithAWarning) {
   ASSERT_NE(scene, nullptr) << error;
   EXPECT_TRUE(
       log.ContainsPart(LogLevel::Warning, "twins.json: /objects/0/children: more than one object named \"Twin\""));
+
+  // Once per name, and a few names per list, however many objects share them.
+  log.Clear();
+  std::string many = R"({"name": "S", "objects": [)";
+  for (int i = 0; i < 3000; ++i)
+    many += std::string(i ? "," : "") + R"({"name": "N)" + std::to_string(i % 1000) + R"("})";
+  ASSERT_NE(SceneLoader::LoadText(many + "]}", "many.json", error), nullptr) << error;
+  EXPECT_EQ(log.Count(LogLevel::Warning), 11);
+  EXPECT_TRUE(log.ContainsPart(LogLevel::Warning,
+                               "many.json: /objects: 990 more names are shared by several objects"));
   engine::Log::EchoToStderr(true);
 }
 
