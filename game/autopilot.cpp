@@ -425,7 +425,7 @@ void Autopilot::Fly() {
     s.hasTarget = false;
     s.cruiseHeight = (std::isfinite(ground) ? ground : position.y) + CLIMB_OUT_HEIGHT + 3.0f;
     SetPhase(Phase::Climbing);
-  } else if (s.avoid) {
+  } else if (s.avoid) {  // NOLINT(bugprone-branch-clone): an obstacle comes before any target
     SetPhase(Phase::Climbing);
   } else if (s.hasTarget) {
     SetPhase(Phase::Pursuing, _targets.Collected() + 1, _targets.Total());

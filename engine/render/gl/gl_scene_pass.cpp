@@ -47,7 +47,7 @@ void Uniform(const GlProgram& p, const char* name, const glm::mat3& m) {
 
 // The six clip planes of a GL view-projection (x, y, z in -w..w), normalised so distances are metres.
 struct Frustum {
-  std::array<Vector4, 6> planes;
+  std::array<Vector4, 6> planes{};
   explicit Frustum(const glm::mat4& m) {
     const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
     const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
@@ -329,7 +329,7 @@ const GlScenePass::WaterGrid& GlScenePass::Grid(int resolution) {
   std::vector<float> vertices;
   std::vector<std::uint32_t> indices;
   const int n = resolution + 1;
-  vertices.reserve(static_cast<std::size_t>(n * n * 2));
+  vertices.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 2);
   for (int j = 0; j < n; ++j) {
     for (int i = 0; i < n; ++i) {
       vertices.push_back(static_cast<float>(i) / static_cast<float>(resolution));
