@@ -56,7 +56,8 @@ format:
 	find $(wildcard $(SOURCE_DIRS)) -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 -r clang-format -i
 
 # Slow: one clang-tidy per translation unit of the dev build; headers are covered through HeaderFilterRegex.
-# -Wno-error keeps clang's own warnings (which differ from g++'s) from failing the run.
+# -Wno-error keeps clang's own warnings (which differ from g++'s) from failing the run; the checks that
+# .clang-tidy lists under WarningsAsErrors do fail it.
 tidy: build
 	sed -n 's/^ *"file": "\(.*\)",\{0,1\}$$/\1/p' build/dev/compile_commands.json \
 	  | grep -E '^$(CURDIR)/($(TIDY_DIRS))/' | sort -u \

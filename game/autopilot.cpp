@@ -480,7 +480,7 @@ void Autopilot::ChoosePhase(AutopilotSteering::Situation& s, float ground) {
     s.hasTarget = false;
     s.cruiseHeight = base + CLIMB_OUT_HEIGHT + 3.0f;
     SetPhase(Phase::Climbing);
-  } else if (s.avoid) {
+  } else if (s.avoid) {  // NOLINT(bugprone-branch-clone): an obstacle comes before any target
     SetPhase(Phase::Climbing);
   } else if (s.hasTarget) {
     SetPhase(Phase::Pursuing, _targets.Collected() + 1, _targets.Total());

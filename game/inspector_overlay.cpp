@@ -296,7 +296,7 @@ bool InspectorOverlay::Edit(int direction, bool shift) {
       value = !value.get<bool>();
     } else if (value.is_number_integer() || value.is_number_unsigned()) {
       if (direction == 0) return false;
-      value = value.get<long long>() + direction * (shift ? SHIFT_FACTOR : 1);
+      value = value.get<long long>() + static_cast<long long>(direction) * (shift ? SHIFT_FACTOR : 1);
     } else if (value.is_number()) {
       if (direction == 0) return false;
       const double step = static_cast<double>(FLOAT_STEP) * (shift ? SHIFT_FACTOR : 1);

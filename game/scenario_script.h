@@ -11,6 +11,7 @@ namespace game {
 struct ScriptAction;
 struct ScriptContext;
 
+// NOLINTNEXTLINE(bugprone-exception-escape): only nlohmann::json's own destructor, out of memory
 class ScenarioScript {
  public:
   // Reads and checks every step; on failure nothing is kept and error reads

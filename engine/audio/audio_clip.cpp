@@ -1,6 +1,7 @@
 // AudioClip: validation of the format and the length in seconds.
 #include "engine/audio/audio_clip.h"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -24,7 +25,7 @@ std::unique_ptr<AudioClip> AudioClip::Silent(std::string name, double seconds, i
   const int safeChannels = channels < 1 ? 1 : channels;
   const int safeFrequency = frequency < 1 ? DEFAULT_FREQUENCY : frequency;
   const double frames = seconds > 0.0 ? seconds * safeFrequency : 0.0;
-  const auto count = static_cast<std::size_t>(frames + 0.5) * static_cast<std::size_t>(safeChannels);
+  const auto count = static_cast<std::size_t>(std::llround(frames)) * static_cast<std::size_t>(safeChannels);
   return std::make_unique<AudioClip>(std::move(name), std::vector<float>(count, 0.0f), channels, frequency);
 }
 

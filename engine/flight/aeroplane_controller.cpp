@@ -28,10 +28,10 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 
 // The angles of a rotation as the controller reports them (see the header for the signs).
 struct Attitude {
-  Vector3 forward;
-  Vector3 right;
-  Vector3 up;
-  Vector3 levelRight;  // horizontal, perpendicular to the nose: the axis the nose pitches about
+  Vector3 forward{0.0f};
+  Vector3 right{0.0f};
+  Vector3 up{0.0f};
+  Vector3 levelRight{0.0f};  // horizontal, perpendicular to the nose: the axis the nose pitches about
   float roll = 0.0f;
   float pitch = 0.0f;
 };

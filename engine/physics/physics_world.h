@@ -20,7 +20,9 @@ class RigidBody;
 //     body whose transform code wrote since the last step is teleported there (velocity kept);
 //     pending velocities and forces are applied;
 //  3. one Bullet step of dt;
-//  4. dynamic poses back to transforms, linear and angular drag;
+//  4. dynamic poses back to transforms, linear and angular drag; a body whose pose or velocity left finite
+//     values is put back at rest where it last was finite (one warning per body), so no transform is
+//     ever written a non-finite pose;
 //  5. contact pairs diffed against the previous step, then delivered: all begins and enters first,
 //     then all ends and exits, each group in the order of the pair's (lower, higher) collider
 //     instance ids. Each side is told through every component on the collider's object and, for a

@@ -173,14 +173,14 @@ struct PhysicsWorld::Impl {
   };
 
   struct PointEntry {
-    std::uint64_t key;
-    Collider* first;
-    Collider* second;
-    Vector3 pointOnFirst;
-    Vector3 pointOnSecond;
-    Vector3 normalToFirst;
-    float separation;
-    float impulse;
+    std::uint64_t key = 0;
+    Collider* first = nullptr;
+    Collider* second = nullptr;
+    Vector3 pointOnFirst{0.0f};
+    Vector3 pointOnSecond{0.0f};
+    Vector3 normalToFirst{0.0f};
+    float separation = 0.0f;
+    float impulse = 0.0f;
   };
 
   struct PairEntry {

@@ -93,9 +93,12 @@ bool PhysicsWorld::Impl::PoseStandalone(ColliderRecord& rec) {
   if (rec.params.kind == ColliderShape::Terrain) local += rec.params.fieldSize * 0.5f;
   const Vector3 at = t.TransformPoint(local);
   const Quaternion rotation = t.Rotation();
+  // Bit for bit on purpose: a pose that differs only in the sign of a zero is given to Bullet again.
+  // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
   if (rec.posed && std::memcmp(&at, &rec.posedAt, sizeof at) == 0 &&
       std::memcmp(&rotation, &rec.posedRotation, sizeof rotation) == 0)
     return false;
+  // NOLINTEND(bugprone-suspicious-memory-comparison)
   rec.posed = true;
   rec.posedAt = at;
   rec.posedRotation = rotation;

@@ -95,7 +95,7 @@ void MeshBuilder::Reserve(std::size_t triangles) {
 }
 
 void MeshBuilder::Box(const glm::mat4& m, const Color& color) {
-  std::array<Vector3, 8> p;
+  std::array<Vector3, 8> p{};
   for (int i = 0; i < 8; ++i) {
     p[static_cast<std::size_t>(i)] =
         Apply(m, Vector3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f));

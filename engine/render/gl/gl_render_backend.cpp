@@ -66,7 +66,7 @@ struct GlRenderBackend::Impl {
     bool graded = false;                         // a colour correction has joined it
     std::size_t valueCount = 0;
     std::array<std::string, MAX_VALUES> names;  // kept from frame to frame, so refills do not allocate
-    std::array<Vector4, MAX_VALUES> values;
+    std::array<Vector4, MAX_VALUES> values{};
 
     bool Set(std::string_view name, const Vector4& value) {
       for (std::size_t i = 0; i < valueCount; ++i) {
@@ -180,7 +180,7 @@ struct GlRenderBackend::Impl {
   Deferred* Push() { return deferredCount < MAX_DEFERRED ? &deferred[deferredCount++] : nullptr; }
 
   void DrawDeferred(const Deferred& d) {
-    std::array<GlBlitter::Override, Deferred::MAX_VALUES> overrides;
+    std::array<GlBlitter::Override, Deferred::MAX_VALUES> overrides{};
     for (std::size_t i = 0; i < d.valueCount; ++i) overrides[i] = {d.names[i].c_str(), d.values[i]};
     const std::span<const GlBlitter::Override> values(overrides.data(), d.valueCount);
     const GlBlitter::TextureInput glow[] = {{"_BloomTex", d.glow}};

@@ -56,7 +56,7 @@ glm::mat3 NormalMatrix(const glm::mat4& model, float determinant) {
 
 // The six clip planes of a GL view-projection (x, y, z in -w..w), normalised so distances are metres.
 struct GlScenePass::Frustum {
-  std::array<Vector4, 6> planes;
+  std::array<Vector4, 6> planes{};
   explicit Frustum(const glm::mat4& m) {
     const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
     const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);

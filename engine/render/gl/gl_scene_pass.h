@@ -80,7 +80,7 @@ class GlScenePass {
     void Keep(Uniform u, const Vector4& value, int components);
   };
   struct Environment {
-    Vector3 skyTop, skyHorizon, ground, sunColor, sunDirection, ambient;
+    Vector3 skyTop{0.0f}, skyHorizon{0.0f}, ground{0.0f}, sunColor{0.0f}, sunDirection{0.0f}, ambient{0.0f};
     float sunCosine = 0.9994f;
     Vector4 fogColor{0.0f};  // a = on
     Vector2 fogRange{0.0f, 1.0f};
