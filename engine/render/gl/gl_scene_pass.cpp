@@ -39,7 +39,7 @@ void Send(int location, const glm::mat3& m) { glUniformMatrix3fv(location, 1, GL
 constexpr const char* UNIFORM_NAMES[] = {
     "uViewProjection", "uCameraPosition", "uAmbient", "uFogColor", "uFogRange", "uDirectionalCount",
     "uDirectionalDirection", "uDirectionalColor", "uPointCount", "uPointPositionRange", "uPointColor",
-    "uModel", "uNormalMatrix", "uColor", "uEmission", "uFlatFaces", "uSkyTop", "uSkyHorizon", "uGround",
+    "uModel", "uNormalMatrix", "uColor", "uEmission", "uSkyTop", "uSkyHorizon", "uGround",
     "uSunColor", "uSunDirection", "uSunCosine", "uCameraRotation", "uTanHalfFov", "uSize", "uHeight",
     "uDeepColor", "uShallowColor", "uWaves", "uWavePhase", "uGridAmplitude", "uWaveFade", "uResolution",
     "uCameraGrid", "uGridFade", "uTileOrigin"};
@@ -369,8 +369,6 @@ void GlScenePass::DrawItems(const std::vector<Item>& items) {
   const int normal = _lit[U_NORMAL_MATRIX];
   const int color = _lit[U_COLOR];
   const int emission = _lit[U_EMISSION];
-  const int flatFaces = _lit[U_FLAT_FACES];
-  int flat = -1;  // what uFlatFaces holds now; unknown at the start of the list
   for (const Item& item : items) {
     const float determinant = glm::determinant(glm::mat3(item.model));
     // A mirroring scale turns the winding over.
@@ -378,10 +376,6 @@ void GlScenePass::DrawItems(const std::vector<Item>& items) {
     if (frontFace != _frontFace) {
       glFrontFace(static_cast<GLenum>(frontFace));
       _frontFace = frontFace;
-    }
-    if (const int f = item.mesh->flatShaded ? 1 : 0; f != flat) {
-      glUniform1i(flatFaces, f);
-      flat = f;
     }
     glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
     Send(normal, NormalMatrix(item.model, determinant));
