@@ -55,7 +55,8 @@ class GlBlitter {
   // Binds target and draws one full-screen triangle through program, reading sourceTexture as
   // _MainTex (unfiltered when it is the target's size: pixel centres then fall on texel centres).
   // Uniforms: _MainTex_TexelSize from the source size, then each other uniform by name from
-  // overrides, the material, the global shader values, or zero.
+  // overrides, the material, the global shader values, or zero. The blitter keeps what it learnt of the
+  // program until it is destroyed itself, so a program drawn with must outlive it (Find's and Copy's do).
   void Draw(const GlDrawTarget& target, const GlProgram& program, std::uint32_t sourceTexture,
             int sourceWidth, int sourceHeight, const Material* material,
             std::span<const Override> overrides = {}, std::span<const TextureInput> textures = {}) const;
