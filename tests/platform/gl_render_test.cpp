@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <span>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,9 +20,8 @@
 #include "engine/render/gl/gl_blitter.h"
 #include "engine/render/gl/gl_pixel_readback.h"
 #include "engine/render/gl/gl_program.h"
-#include "engine/render/gl/gl_render_target.h"
-#include "engine/render/shader.h"
 #include "engine/render/gl/gl_render_backend.h"
+#include "engine/render/gl/gl_render_target.h"
 #include "engine/render/graphics.h"
 #include "engine/render/image_effect.h"
 #include "engine/render/light.h"
@@ -30,6 +29,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_environment.h"
 #include "engine/render/render_system.h"
+#include "engine/render/shader.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/render/water_surface.h"
 #include "extras/rgb_split_effect.h"
@@ -419,7 +419,8 @@ TEST_F(GlRender, DirectionalLightOnAFlatFaceIsItsLambertTermAtEveryPixel) {
   ASSERT_NE(sun, nullptr);
   sun->GetTransform().LocalRotation(engine::Rotation::Euler(0.0f, 60.0f, 0.0f));
   auto* back = scene->CreateObject("Back")->AddComponent<engine::Light>();
-  back->GetTransform().LocalRotation(engine::Rotation::Euler(0.0f, 180.0f, 0.0f));  // lights the far side only
+  back->GetTransform().LocalRotation(
+      engine::Rotation::Euler(0.0f, 180.0f, 0.0f));  // lights the far side only
   f->Start();
   Frame();
   const Color ambient = env->ambientColor;
@@ -449,7 +450,8 @@ TEST_F(GlRender, TheSeaLeavesOutTilesOutOfViewAndCoversItsPartOfTheViewWithoutHo
     float waveHeight, waveLength;
     bool flat;
   };
-  const Case cases[] = {{"flat", 2400.0f, 128, 0.25f, 9.0f, true}, {"wavy", 2000.0f, 256, 1.5f, 40.0f, false}};
+  const Case cases[] = {{"flat", 2400.0f, 128, 0.25f, 9.0f, true},
+                        {"wavy", 2000.0f, 256, 1.5f, 40.0f, false}};
   box->Owner().SetActive(false);
   env->skyTopColor = env->skyHorizonColor = {0.1f, 0.2f, 0.9f, 1.0f};
   env->groundColor = {1.0f, 0.0f, 0.0f, 1.0f};
@@ -490,12 +492,14 @@ TEST_F(GlRender, ABlitsValuesFollowItsMaterialTheGlobalsAndItsOverridesFromDrawT
   std::string error;
   const std::string dir = std::string(ZEPHRA_SOURCE_DIR) + "/content/shaders";
   ASSERT_TRUE(blitter.Initialize(dir, error)) << error;
-  const std::string vertex = "#version 300 es\nout vec2 vUv;\nvoid main() {\n"
-                             "  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
-                             "  vUv = p;\n  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n}\n";
-  const std::string fragment = "#version 300 es\nprecision highp float;\nuniform float _Gain;\n"
-                               "uniform vec4 _Tint;\nout vec4 fragColor;\n"
-                               "void main() { fragColor = vec4(_Gain, _Tint.y, 0.0, 1.0); }\n";
+  const std::string vertex =
+      "#version 300 es\nout vec2 vUv;\nvoid main() {\n"
+      "  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
+      "  vUv = p;\n  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n}\n";
+  const std::string fragment =
+      "#version 300 es\nprecision highp float;\nuniform float _Gain;\n"
+      "uniform vec4 _Tint;\nout vec4 fragColor;\n"
+      "void main() { fragColor = vec4(_Gain, _Tint.y, 0.0, 1.0); }\n";
   engine::GlProgram probe;
   ASSERT_TRUE(probe.Build(vertex, "probe.vert", fragment, "probe.frag", error)) << error;
   engine::GlRenderTarget target;

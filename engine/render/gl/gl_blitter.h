@@ -75,11 +75,11 @@ class GlBlitter {
     Source source = Source::Value;
     bool sent = false;
     Vector4 value{0.0f};
-    int unit = -1;                  // a sampler's unit, as last set
-    std::size_t overrideHint = 0;   // where the override of this name was last found
-    std::uint32_t material = 0;     // the material whose property was last looked up (instance id)
+    int unit = -1;                 // a sampler's unit, as last set
+    std::size_t overrideHint = 0;  // where the override of this name was last found
+    std::uint32_t material = 0;    // the material whose property was last looked up (instance id)
     std::size_t materialProperties = 0;
-    int property = -1;              // its place in that material, or -1
+    int property = -1;                          // its place in that material, or -1
     std::uint64_t globals = ~std::uint64_t{0};  // the globals generation `global` was found at
     const Vector4* global = nullptr;
   };
