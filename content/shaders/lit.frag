@@ -1,19 +1,15 @@
 #version 300 es
-// Meshes: Lambert from up to 4 directional and 8 point lights over an ambient term, emission, linear fog.
+// Meshes: Lambert from up to 4 directional lights (summed per vertex in lit.vert) and 8 point lights over an
+// ambient term, emission, linear fog.
 precision highp float;
-precision highp int;  // as in lit.vert: uniforms both stages read must agree
 
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec4 vColor;
-flat in vec3 vDirectional;
+in vec3 vDirectional;
 
 uniform vec3 uCameraPosition;
 uniform vec3 uAmbient;
-uniform int uFlatFaces;  // 1: the directional lights come summed per face in vDirectional
-uniform int uDirectionalCount;
-uniform vec3 uDirectionalDirection[4];  // the way the light travels (the light's forward axis)
-uniform vec3 uDirectionalColor[4];      // colour times intensity
 uniform int uPointCount;
 uniform vec4 uPointPositionRange[8];  // xyz position, w range (the light is gone at that distance)
 uniform vec3 uPointColor[8];
@@ -26,11 +22,6 @@ out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   vec3 light = uAmbient + vDirectional;
-  if (uFlatFaces == 0) {
-    for (int i = 0; i < uDirectionalCount; ++i) {
-      light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
-    }
-  }
   for (int i = 0; i < uPointCount; ++i) {
     vec3 toLight = uPointPositionRange[i].xyz - vWorldPosition;
     float distance = length(toLight);

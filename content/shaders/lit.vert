@@ -1,17 +1,16 @@
 #version 300 es
-// Meshes: world-space position, normal and colour for per-pixel lighting in lit.frag. On a mesh whose
-// faces are flat the directional lights are the same over each face, so they are summed here, once
-// per vertex, instead of once per pixel.
+// Meshes: world-space position, normal and colour for lit.frag, and the directional lights' Lambert sum
+// worked out here, once per vertex instead of once per pixel (exact on the flat faces most meshes have,
+// where all three vertices share the face's normal).
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
 
 uniform mat4 uModel;
-uniform mat3 uNormalMatrix;  // inverse transpose of the model matrix's upper 3x3
+uniform mat3 uNormalMatrix;  // the inverse transpose of the model matrix's upper 3x3, up to a positive factor
 uniform mat4 uViewProjection;
 uniform vec4 uColor;  // renderer colour times material "_Color"
-uniform int uFlatFaces;  // 1: every triangle's normals are one
 uniform int uDirectionalCount;
 uniform vec3 uDirectionalDirection[4];  // the way the light travels (the light's forward axis)
 uniform vec3 uDirectionalColor[4];      // colour times intensity
@@ -19,18 +18,16 @@ uniform vec3 uDirectionalColor[4];      // colour times intensity
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec4 vColor;
-flat out vec3 vDirectional;  // the directional lights' sum on a flat face
+out vec3 vDirectional;  // the directional lights' sum
 
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorldPosition = world.xyz;
   vNormal = uNormalMatrix * aNormal;
+  vec3 n = normalize(vNormal);
   vDirectional = vec3(0.0);
-  if (uFlatFaces != 0) {
-    vec3 n = normalize(vNormal);
-    for (int i = 0; i < uDirectionalCount; ++i) {
-      vDirectional += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
-    }
+  for (int i = 0; i < uDirectionalCount; ++i) {
+    vDirectional += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
   }
   vColor = aColor * uColor;
   gl_Position = uViewProjection * world;

@@ -48,7 +48,12 @@ void main() {
   vec3 body = mix(uDeepColor, uShallowColor, clamp(vCrest * 0.5 + 0.5, 0.0, 1.0)) * (uAmbient + uSunColor * lambert);
   vec3 color = mix(body, sky, fresnel);
   float toSun = dot(r, uSunDirection);
-  if (toSun > 0.97) color += uSunColor * exp2(300.0 * log2(toSun)) * 3.0;
+  if (toSun > 0.97) {
+    // toSun to the 300th by squaring (no exp2 and log2 for every pixel a software rasteriser runs this for).
+    float t2 = toSun * toSun, t4 = t2 * t2, t8 = t4 * t4, t16 = t8 * t8, t32 = t16 * t16;
+    float t64 = t32 * t32, t128 = t64 * t64, t256 = t128 * t128;
+    color += uSunColor * (t256 * t32 * t8 * t4) * 3.0;
+  }
   float fog = uFogColor.a * clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
   fragColor = vec4(mix(color, uFogColor.rgb, fog), 1.0);
 }

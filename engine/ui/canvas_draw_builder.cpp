@@ -82,7 +82,8 @@ void AppendObject(UIDrawList& list, const SceneObject& object, float scale, Vect
     const float turned = angle + ZAngle(transform);
     // The pivot stays where the ancestors put it.
     const Vector2 origin{0.0f, 0.0f};
-    b = b + UIDrawTurn::About(origin, angle).Apply(a * pivot) - UIDrawTurn::About(origin, turned).Apply(a * s * pivot);
+    b = b + UIDrawTurn::About(origin, angle).Apply(a * pivot) -
+        UIDrawTurn::About(origin, turned).Apply(a * s * pivot);
     a = a * s;
     angle = turned;
   }
@@ -104,8 +105,8 @@ void AppendObject(UIDrawList& list, const SceneObject& object, float scale, Vect
     const auto horizontal = static_cast<UIDrawAlign>(align % 3);
     const auto vertical = static_cast<UIDrawAlign>(align / 3);
     const bool bold = label->font.find("old") != std::string::npos;  // "bold", "Bold", "DejaVuSans-Bold"
-    list.Text(label->text, rect, static_cast<float>(label->fontSize) * scale * std::abs(a.y), horizontal, vertical,
-              c, bold, true, turn);
+    list.Text(label->text, rect, static_cast<float>(label->fontSize) * scale * std::abs(a.y), horizontal,
+              vertical, c, bold, true, turn);
   }
   for (const Transform* child : object.GetTransform().Children()) {
     AppendObject(list, child->Owner(), scale, a, b, angle, false);
@@ -130,7 +131,8 @@ void CanvasDrawBuilder::Append(UIDrawList& list) {
       std::swap(order[j - 1], order[j]);
     }
   }
-  for (const Canvas* c : order) AppendObject(list, c->Owner(), c->ScaleFactor(), Vector2(1.0f), Vector2(0.0f), 0.0f, true);
+  for (const Canvas* c : order)
+    AppendObject(list, c->Owner(), c->ScaleFactor(), Vector2(1.0f), Vector2(0.0f), 0.0f, true);
 }
 
 }  // namespace engine

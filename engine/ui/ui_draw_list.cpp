@@ -31,7 +31,8 @@ void UIDrawList::Shape(const UIRect& rect, const Color& color, UIDrawShape shape
 }
 
 void UIDrawList::Text(std::string_view text, const UIRect& rect, float pixels, UIDrawAlign horizontal,
-                      UIDrawAlign vertical, const Color& color, bool bold, bool wrap, const UIDrawTurn& turn) {
+                      UIDrawAlign vertical, const Color& color, bool bold, bool wrap,
+                      const UIDrawTurn& turn) {
   if (text.empty() || color.a <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f || pixels <= 0.0f) return;
   UIDrawCommand& c = _commands.emplace_back();
   c.kind = UIDrawCommand::Kind::Text;
@@ -49,7 +50,8 @@ void UIDrawList::Text(std::string_view text, const UIRect& rect, float pixels, U
 }
 
 std::string_view UIDrawList::TextOf(const UIDrawCommand& command) const {
-  if (command.kind != UIDrawCommand::Kind::Text || command.textBegin + command.textLength > _text.size()) return {};
+  if (command.kind != UIDrawCommand::Kind::Text || command.textBegin + command.textLength > _text.size())
+    return {};
   return std::string_view(_text).substr(command.textBegin, command.textLength);
 }
 

@@ -23,7 +23,9 @@ struct UIDrawTurn {
   float cos = 1.0f;
   float sin = 0.0f;
 
-  static UIDrawTurn About(Vector2 point, float radians) { return {point, std::cos(radians), std::sin(radians)}; }
+  static UIDrawTurn About(Vector2 point, float radians) {
+    return {point, std::cos(radians), std::sin(radians)};
+  }
   Vector2 Apply(Vector2 p) const {
     const Vector2 d = p - about;
     return about + Vector2(d.x * cos - d.y * sin, d.x * sin + d.y * cos);
@@ -42,7 +44,8 @@ struct UIDrawCommand {
   float radius = 0.0f;  // corner radius (rounded rectangle), thickness (ring), pixels
   UIDrawFill fill = UIDrawFill::Horizontal;
   float fillAmount = 1.0f;
-  int fillOrigin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
+  int fillOrigin =
+      0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
   bool fillClockwise = true;
   // Text: lines wrap at spaces to the rectangle's width (when wrap), aligned inside it; cut at it.
   std::uint32_t textBegin = 0;
@@ -62,11 +65,12 @@ class UIDrawList {
   void Clear();
 
   // Nothing is added for what would not show: no colour, no area, nothing filled, no text.
-  void Shape(const UIRect& rect, const Color& color, UIDrawShape shape, float radius, const UIDrawTurn& turn = {},
-             UIDrawFill fill = UIDrawFill::Horizontal, float fillAmount = 1.0f, int fillOrigin = 0,
-             bool fillClockwise = true);
-  void Text(std::string_view text, const UIRect& rect, float pixels, UIDrawAlign horizontal, UIDrawAlign vertical,
-            const Color& color, bool bold, bool wrap = true, const UIDrawTurn& turn = {});
+  void Shape(const UIRect& rect, const Color& color, UIDrawShape shape, float radius,
+             const UIDrawTurn& turn = {}, UIDrawFill fill = UIDrawFill::Horizontal, float fillAmount = 1.0f,
+             int fillOrigin = 0, bool fillClockwise = true);
+  void Text(std::string_view text, const UIRect& rect, float pixels, UIDrawAlign horizontal,
+            UIDrawAlign vertical, const Color& color, bool bold, bool wrap = true,
+            const UIDrawTurn& turn = {});
 
   const std::vector<UIDrawCommand>& Commands() const { return _commands; }
   std::string_view TextOf(const UIDrawCommand& command) const;

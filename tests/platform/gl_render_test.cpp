@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <span>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,12 +18,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/color_correction.h"
 #include "engine/render/gl/gl_blitter.h"
-#include "engine/render/gl/gl_mesh_cache.h"
 #include "engine/render/gl/gl_pixel_readback.h"
 #include "engine/render/gl/gl_program.h"
-#include "engine/render/gl/gl_render_target.h"
-#include "engine/render/shader.h"
 #include "engine/render/gl/gl_render_backend.h"
+#include "engine/render/gl/gl_render_target.h"
 #include "engine/render/graphics.h"
 #include "engine/render/image_effect.h"
 #include "engine/render/light.h"
@@ -31,6 +29,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_environment.h"
 #include "engine/render/render_system.h"
+#include "engine/render/shader.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/render/water_surface.h"
 #include "extras/rgb_split_effect.h"
@@ -413,36 +412,31 @@ TEST_F(GlRender, ShaderErrorsNameTheFileAndQuoteTheDriver) {
   EXPECT_NE(error.find("/nonexistent/shaders/fullscreen.vert"), std::string::npos) << error;
 }
 
-// Two directional lights on a turned cube: on its flat faces the lights are summed per vertex, which must
-// look as the per-pixel sum does (a copy of the cube whose one normal is off by a hair takes that path).
-TEST_F(GlRender, AFlatFacedMeshLitPerFaceLooksAsItDoesLitPerPixel) {
-  auto* fill = scene->CreateObject("Fill")->AddComponent<engine::Light>();
-  fill->GetTransform().LocalRotation(engine::Rotation::Euler(30.0f, -140.0f, 0.0f));
-  fill->color = {0.4f, 0.6f, 1.0f, 1.0f};
-  box->GetTransform().LocalRotation(engine::Rotation::Euler(25.0f, 40.0f, 10.0f));
-  engine::Mesh nudged("Nudged");
-  nudged.vertices = cube->vertices;
-  nudged.normals = cube->normals;
-  nudged.colors = cube->colors;
-  nudged.uvs = cube->uvs;
-  nudged.indices = cube->indices;
-  nudged.normals[0] = glm::normalize(nudged.normals[0] + Vector3(1e-6f, 0.0f, 0.0f));
-  {
-    engine::GlMeshCache meshes;
-    EXPECT_TRUE(meshes.Get(*cube)->flatShaded);
-    EXPECT_FALSE(meshes.Get(nudged)->flatShaded);
-    EXPECT_FALSE(meshes.Get(*sphere)->flatShaded);
-  }
+// Directional light is summed per vertex: on a flat face that is the face's own Lambert term at every pixel,
+// here a cube face-on to the camera lit at 60 degrees (half the light) plus a second light from behind it.
+TEST_F(GlRender, DirectionalLightOnAFlatFaceIsItsLambertTermAtEveryPixel) {
+  auto* sun = scene->FindObjectOfType<engine::Light>();
+  ASSERT_NE(sun, nullptr);
+  sun->GetTransform().LocalRotation(engine::Rotation::Euler(0.0f, 60.0f, 0.0f));
+  auto* back = scene->CreateObject("Back")->AddComponent<engine::Light>();
+  back->GetTransform().LocalRotation(
+      engine::Rotation::Euler(0.0f, 180.0f, 0.0f));  // lights the far side only
   f->Start();
   Frame();
-  const std::vector<std::uint8_t> perFace = pixels;
-  box->mesh = &nudged;
-  Frame();
-  int worst = 0, lit = 0;
-  for (std::size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - perFace[i]));
-  for (std::size_t i = 0; i < pixels.size(); i += 4) lit += pixels[i] > 120 ? 1 : 0;  // the red box
-  EXPECT_LE(worst, 1);
-  EXPECT_GT(lit, WIDTH * HEIGHT / 10);
+  const Color ambient = env->ambientColor;
+  const Color base = box->color;
+  const auto expected = [&](float lit, float ambientPart, float baseColor) {
+    return static_cast<int>(std::lround(std::clamp(baseColor * (ambientPart + lit), 0.0f, 1.0f) * 255.0f));
+  };
+  // The face covers the middle of the view; sample its centre and near two of its corners.
+  for (const auto& [x, y] : {std::pair{WIDTH / 2, HEIGHT / 2}, std::pair{WIDTH / 2 - 8, HEIGHT / 2 - 8},
+                             std::pair{WIDTH / 2 + 8, HEIGHT / 2 + 8}}) {
+    SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+    const Pixel p = At(x, y);
+    EXPECT_NEAR(p.r, expected(0.5f, ambient.r, base.r), 2);
+    EXPECT_NEAR(p.g, expected(0.5f, ambient.g, base.g), 2);
+    EXPECT_NEAR(p.b, expected(0.5f, ambient.b, base.b), 2);
+  }
 }
 
 // The sea seen from above at a slant, with a red ground tone under the horizon that only a hole in the
@@ -456,7 +450,8 @@ TEST_F(GlRender, TheSeaLeavesOutTilesOutOfViewAndCoversItsPartOfTheViewWithoutHo
     float waveHeight, waveLength;
     bool flat;
   };
-  const Case cases[] = {{"flat", 2400.0f, 128, 0.25f, 9.0f, true}, {"wavy", 2000.0f, 256, 1.5f, 40.0f, false}};
+  const Case cases[] = {{"flat", 2400.0f, 128, 0.25f, 9.0f, true},
+                        {"wavy", 2000.0f, 256, 1.5f, 40.0f, false}};
   box->Owner().SetActive(false);
   env->skyTopColor = env->skyHorizonColor = {0.1f, 0.2f, 0.9f, 1.0f};
   env->groundColor = {1.0f, 0.0f, 0.0f, 1.0f};
@@ -497,12 +492,14 @@ TEST_F(GlRender, ABlitsValuesFollowItsMaterialTheGlobalsAndItsOverridesFromDrawT
   std::string error;
   const std::string dir = std::string(ZEPHRA_SOURCE_DIR) + "/content/shaders";
   ASSERT_TRUE(blitter.Initialize(dir, error)) << error;
-  const std::string vertex = "#version 300 es\nout vec2 vUv;\nvoid main() {\n"
-                             "  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
-                             "  vUv = p;\n  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n}\n";
-  const std::string fragment = "#version 300 es\nprecision highp float;\nuniform float _Gain;\n"
-                               "uniform vec4 _Tint;\nout vec4 fragColor;\n"
-                               "void main() { fragColor = vec4(_Gain, _Tint.y, 0.0, 1.0); }\n";
+  const std::string vertex =
+      "#version 300 es\nout vec2 vUv;\nvoid main() {\n"
+      "  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
+      "  vUv = p;\n  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n}\n";
+  const std::string fragment =
+      "#version 300 es\nprecision highp float;\nuniform float _Gain;\n"
+      "uniform vec4 _Tint;\nout vec4 fragColor;\n"
+      "void main() { fragColor = vec4(_Gain, _Tint.y, 0.0, 1.0); }\n";
   engine::GlProgram probe;
   ASSERT_TRUE(probe.Build(vertex, "probe.vert", fragment, "probe.frag", error)) << error;
   engine::GlRenderTarget target;

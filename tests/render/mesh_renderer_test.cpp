@@ -1,9 +1,10 @@
 // What a renderer hands the lit shader follows its material: names looked up once, values read every time.
+#include "engine/render/mesh_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -13,7 +14,8 @@ TEST(MeshRenderer, LitValuesFollowTheMaterialsPropertiesAsTheyAreAddedChangedAnd
   auto* r = f.NewScene().CreateObject("Box")->AddComponent<engine::MeshRenderer>();
   r->color = {0.5f, 1.0f, 1.0f, 1.0f};
   engine::Material first("First"), second("Second");
-  second.SetFloat("_Gloss", 1.0f);  // three properties, as the first will have: only the swap tells them apart
+  second.SetFloat("_Gloss",
+                  1.0f);  // three properties, as the first will have: only the swap tells them apart
   second.SetFloat("_Rim", 1.0f);
   second.SetColor("_Color", {0.0f, 1.0f, 0.0f, 0.5f});
   engine::Vector4 color, emission;

@@ -1,5 +1,7 @@
 // The frame's UI draw list as the renderer receives it: canvases by sort order, what is hidden left out,
 // tints and turns applied, and the ads' overlays after the canvases while their system is the current one.
+#include "engine/ui/ui_draw_list.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/ads/ads_system.h"
@@ -7,7 +9,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_draw_source.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -23,7 +24,8 @@ class UIDrawListTest : public ::testing::Test {
   engine::UIDrawList list;
 
   engine::Image* AddImage(engine::SceneObject* parent, const char* name, float x, engine::Color color) {
-    auto* image = ui_test::MakeElement(scene, name, parent, x, 10.0f, 50.0f, 20.0f)->AddComponent<engine::Image>();
+    auto* image =
+        ui_test::MakeElement(scene, name, parent, x, 10.0f, 50.0f, 20.0f)->AddComponent<engine::Image>();
     image->color = color;
     return image;
   }
@@ -43,9 +45,10 @@ TEST_F(UIDrawListTest, CanvasesGoBySortOrderAndEachDepthFirstWithHiddenThingsLef
   AddImage(top, "OverAll", 100.0f, {1, 0, 0, 1});
   engine::Image* parent = AddImage(bottom, "Parent", 10.0f, {0, 1, 0, 1});
   AddImage(&parent->Owner(), "Child", 5.0f, {0, 0, 1, 1});
-  AddImage(bottom, "Clear", 200.0f, {1, 1, 1, 0});        // no alpha: nothing to draw
+  AddImage(bottom, "Clear", 200.0f, {1, 1, 1, 0});  // no alpha: nothing to draw
   AddImage(bottom, "Off", 250.0f, {1, 1, 1, 1})->Owner().SetActive(false);
-  auto* label = ui_test::MakeElement(scene, "Label", bottom, 0.0f, 100.0f, 120.0f, 30.0f)->AddComponent<engine::Text>();
+  auto* label =
+      ui_test::MakeElement(scene, "Label", bottom, 0.0f, 100.0f, 120.0f, 30.0f)->AddComponent<engine::Text>();
   label->text = "HELLO";
   label->font = "DejaVuSans-Bold";
   f.Start();

@@ -55,7 +55,8 @@ class GlBlitter {
   // Binds target and draws one full-screen triangle through program, reading sourceTexture as
   // _MainTex (unfiltered when it is the target's size: pixel centres then fall on texel centres).
   // Uniforms: _MainTex_TexelSize from the source size, then each other uniform by name from
-  // overrides, the material, the global shader values, or zero.
+  // overrides, the material, the global shader values, or zero. The blitter keeps what it learnt of the
+  // program until it is destroyed itself, so a program drawn with must outlive it (Find's and Copy's do).
   void Draw(const GlDrawTarget& target, const GlProgram& program, std::uint32_t sourceTexture,
             int sourceWidth, int sourceHeight, const Material* material,
             std::span<const Override> overrides = {}, std::span<const TextureInput> textures = {}) const;
@@ -74,11 +75,11 @@ class GlBlitter {
     Source source = Source::Value;
     bool sent = false;
     Vector4 value{0.0f};
-    int unit = -1;                  // a sampler's unit, as last set
-    std::size_t overrideHint = 0;   // where the override of this name was last found
-    std::uint32_t material = 0;     // the material whose property was last looked up (instance id)
+    int unit = -1;                 // a sampler's unit, as last set
+    std::size_t overrideHint = 0;  // where the override of this name was last found
+    std::uint32_t material = 0;    // the material whose property was last looked up (instance id)
     std::size_t materialProperties = 0;
-    int property = -1;              // its place in that material, or -1
+    int property = -1;                          // its place in that material, or -1
     std::uint64_t globals = ~std::uint64_t{0};  // the globals generation `global` was found at
     const Vector4* global = nullptr;
   };

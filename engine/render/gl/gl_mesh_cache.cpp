@@ -9,23 +9,7 @@
 namespace engine {
 namespace {
 constexpr int FLOATS_PER_VERTEX = 12;  // position 3, normal 3, colour 4, uv 2
-
-// Whether the three normals of each of the first `count` indices' triangles are the same vector (bad
-// indices read as vertex 0, as they are uploaded).
-bool FlatShaded(const Mesh& mesh, std::size_t count) {
-  const std::size_t n = mesh.vertices.size();
-  const auto normal = [&mesh, n](std::uint32_t index) {
-    const std::size_t i = index < n ? index : 0;
-    return i < mesh.normals.size() ? mesh.normals[i] : Vector3(0.0f, 1.0f, 0.0f);
-  };
-  for (std::size_t i = 0; i + 2 < count; i += 3) {
-    const Vector3 a = normal(mesh.indices[i]);
-    if (normal(mesh.indices[i + 1]) != a || normal(mesh.indices[i + 2]) != a) return false;
-  }
-  return true;
 }
-
-}  // namespace
 
 GlMeshCache::GlMeshCache() { _meshes.reserve(RESERVED_MESHES); }
 
@@ -122,7 +106,6 @@ void GlMeshCache::Upload(const Mesh& mesh, GlMesh& out) {
   glBindVertexArray(0);
 
   out.indexCount = static_cast<int>(mesh.indices.size() / 3 * 3);
-  out.flatShaded = FlatShaded(mesh, static_cast<std::size_t>(out.indexCount));
   out.version = mesh.version;
   out.vertexTotal = n;
   out.indexTotal = mesh.indices.size();

@@ -24,9 +24,6 @@ struct GlMesh {
   ObjectHandle handle;  // to notice that the mesh was destroyed
   Vector3 boundsCentre{0.0f};
   float boundsRadius = 0.0f;  // mesh space, around boundsCentre
-  // Every triangle's three normals are one: light from far away is then the same over each face, and
-  // the lit shader works it out per vertex.
-  bool flatShaded = false;
 };
 
 class GlMeshCache {

@@ -231,7 +231,8 @@ struct GlRenderBackend::Impl {
 
   // A copy of the held pass's image: the pass draws the copy's destination itself (the chain's last pass
   // draws the screen); its own texture is drawn only if read.
-  bool JoinCopy(const Deferred& last, const RenderTexture& source, RenderTexture& destination, bool toScreen) {
+  bool JoinCopy(const Deferred& last, const RenderTexture& source, RenderTexture& destination,
+                bool toScreen) {
     if (!CopyCanJoin(source, destination, toScreen)) return false;
     Deferred* d = Push();
     if (!d) return false;

@@ -36,13 +36,41 @@ void Send(int location, const glm::mat4& m) { glUniformMatrix4fv(location, 1, GL
 void Send(int location, const glm::mat3& m) { glUniformMatrix3fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
 
 // The names of GlScenePass::Uniform, in its order.
-constexpr const char* UNIFORM_NAMES[] = {
-    "uViewProjection", "uCameraPosition", "uAmbient", "uFogColor", "uFogRange", "uDirectionalCount",
-    "uDirectionalDirection", "uDirectionalColor", "uPointCount", "uPointPositionRange", "uPointColor",
-    "uModel", "uNormalMatrix", "uColor", "uEmission", "uFlatFaces", "uSkyTop", "uSkyHorizon", "uGround",
-    "uSunColor", "uSunDirection", "uSunCosine", "uCameraRotation", "uTanHalfFov", "uSize", "uHeight",
-    "uDeepColor", "uShallowColor", "uWaves", "uWavePhase", "uGridAmplitude", "uWaveFade", "uResolution",
-    "uCameraGrid", "uGridFade", "uTileOrigin"};
+constexpr const char* UNIFORM_NAMES[] = {"uViewProjection",
+                                         "uCameraPosition",
+                                         "uAmbient",
+                                         "uFogColor",
+                                         "uFogRange",
+                                         "uDirectionalCount",
+                                         "uDirectionalDirection",
+                                         "uDirectionalColor",
+                                         "uPointCount",
+                                         "uPointPositionRange",
+                                         "uPointColor",
+                                         "uModel",
+                                         "uNormalMatrix",
+                                         "uColor",
+                                         "uEmission",
+                                         "uSkyTop",
+                                         "uSkyHorizon",
+                                         "uGround",
+                                         "uSunColor",
+                                         "uSunDirection",
+                                         "uSunCosine",
+                                         "uCameraRotation",
+                                         "uTanHalfFov",
+                                         "uSize",
+                                         "uHeight",
+                                         "uDeepColor",
+                                         "uShallowColor",
+                                         "uWaves",
+                                         "uWavePhase",
+                                         "uGridAmplitude",
+                                         "uWaveFade",
+                                         "uResolution",
+                                         "uCameraGrid",
+                                         "uGridFade",
+                                         "uTileOrigin"};
 
 // The normal matrix up to a positive factor (the shaders normalise): the cofactors of the model's 3x3,
 // turned round when it mirrors. No division, so a tiny scale cannot overflow it.
@@ -369,8 +397,6 @@ void GlScenePass::DrawItems(const std::vector<Item>& items) {
   const int normal = _lit[U_NORMAL_MATRIX];
   const int color = _lit[U_COLOR];
   const int emission = _lit[U_EMISSION];
-  const int flatFaces = _lit[U_FLAT_FACES];
-  int flat = -1;  // what uFlatFaces holds now; unknown at the start of the list
   for (const Item& item : items) {
     const float determinant = glm::determinant(glm::mat3(item.model));
     // A mirroring scale turns the winding over.
@@ -378,10 +404,6 @@ void GlScenePass::DrawItems(const std::vector<Item>& items) {
     if (frontFace != _frontFace) {
       glFrontFace(static_cast<GLenum>(frontFace));
       _frontFace = frontFace;
-    }
-    if (const int f = item.mesh->flatShaded ? 1 : 0; f != flat) {
-      glUniform1i(flatFaces, f);
-      flat = f;
     }
     glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
     Send(normal, NormalMatrix(item.model, determinant));
@@ -456,7 +478,8 @@ void GlScenePass::DrawWater(const glm::mat4& viewProjection, const Vector3& came
 // the surface is flat and all its shading is per pixel, so a tile is one quad. Otherwise the tiles
 // within two of the camera's keep full detail and further ones get coarser; the grid's waves fade out
 // before the coarse tiles begin, so neighbouring tiles of different detail meet without gaps.
-void GlScenePass::DrawWaterSurface(const WaterSurface& w, const Frustum& frustum, const Vector3& cameraPosition) {
+void GlScenePass::DrawWaterSurface(const WaterSurface& w, const Frustum& frustum,
+                                   const Vector3& cameraPosition) {
   const int resolution = std::clamp(w.resolution, 2, 256);
   const glm::mat4 model = w.GetTransform().LocalToWorld();
   Send(_water[U_MODEL], model);
@@ -479,7 +502,8 @@ void GlScenePass::DrawWaterSurface(const WaterSurface& w, const Frustum& frustum
   float reach = 0.0f;  // the highest the grid rises or sinks
   for (int i = 0; i < 4; ++i) {
     const float a = glm::radians(TURN[i]);
-    const Vector2 dir(flow.x * std::cos(a) - flow.y * std::sin(a), flow.x * std::sin(a) + flow.y * std::cos(a));
+    const Vector2 dir(flow.x * std::cos(a) - flow.y * std::sin(a),
+                      flow.x * std::sin(a) + flow.y * std::cos(a));
     const float length = mainLength * LENGTH[i];
     const float k = glm::two_pi<float>() / length;
     const float amplitude = w.waveHeight * AMPLITUDE[i];
@@ -511,15 +535,16 @@ void GlScenePass::DrawWaterSurface(const WaterSurface& w, const Frustum& frustum
   const int tiles = (resolution + WATER_TILE_CELLS - 1) / WATER_TILE_CELLS;
   const int cameraTileX = static_cast<int>(std::floor(std::clamp(cameraGrid.x / TILE, -1.0e6f, 1.0e6f)));
   const int cameraTileZ = static_cast<int>(std::floor(std::clamp(cameraGrid.y / TILE, -1.0e6f, 1.0e6f)));
-  const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
-                                glm::length(Vector3(model[2]))});
+  const float scale = std::max(
+      {glm::length(Vector3(model[0])), glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))});
   const int originLocation = _water[U_TILE_ORIGIN];
   for (int tz = 0; tz < tiles; ++tz) {
     for (int tx = 0; tx < tiles; ++tx) {
       const float x0 = static_cast<float>(tx * WATER_TILE_CELLS);
       const float z0 = static_cast<float>(tz * WATER_TILE_CELLS);
       const float x1 = std::min(x0 + TILE, res), z1 = std::min(z0 + TILE, res);
-      const Vector2 lo = (Vector2(x0, z0) / res - 0.5f) * w.size, hi = (Vector2(x1, z1) / res - 0.5f) * w.size;
+      const Vector2 lo = (Vector2(x0, z0) / res - 0.5f) * w.size,
+                    hi = (Vector2(x1, z1) / res - 0.5f) * w.size;
       const Vector3 centre = Vector3(model * Vector4(0.5f * (lo.x + hi.x), 0.0f, 0.5f * (lo.y + hi.y), 1.0f));
       const float radius = glm::length(Vector3(0.5f * (hi.x - lo.x), reach, 0.5f * (hi.y - lo.y))) * scale;
       if (frustum.Outside(centre, radius)) {

@@ -2,8 +2,8 @@
 // trails.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,12 +58,42 @@ class GlScenePass {
 
   // Every uniform the scene's shaders take; each program resolves the ones it has once, at load.
   enum Uniform : std::uint8_t {
-    U_VIEW_PROJECTION, U_CAMERA_POSITION, U_AMBIENT, U_FOG_COLOR, U_FOG_RANGE, U_DIRECTIONAL_COUNT,
-    U_DIRECTIONAL_DIRECTION, U_DIRECTIONAL_COLOR, U_POINT_COUNT, U_POINT_POSITION_RANGE, U_POINT_COLOR,
-    U_MODEL, U_NORMAL_MATRIX, U_COLOR, U_EMISSION, U_FLAT_FACES, U_SKY_TOP, U_SKY_HORIZON, U_GROUND,
-    U_SUN_COLOR, U_SUN_DIRECTION, U_SUN_COSINE, U_CAMERA_ROTATION, U_TAN_HALF_FOV, U_SIZE, U_HEIGHT,
-    U_DEEP_COLOR, U_SHALLOW_COLOR, U_WAVES, U_WAVE_PHASE, U_GRID_AMPLITUDE, U_WAVE_FADE, U_RESOLUTION,
-    U_CAMERA_GRID, U_GRID_FADE, U_TILE_ORIGIN, UNIFORM_COUNT
+    U_VIEW_PROJECTION,
+    U_CAMERA_POSITION,
+    U_AMBIENT,
+    U_FOG_COLOR,
+    U_FOG_RANGE,
+    U_DIRECTIONAL_COUNT,
+    U_DIRECTIONAL_DIRECTION,
+    U_DIRECTIONAL_COLOR,
+    U_POINT_COUNT,
+    U_POINT_POSITION_RANGE,
+    U_POINT_COLOR,
+    U_MODEL,
+    U_NORMAL_MATRIX,
+    U_COLOR,
+    U_EMISSION,
+    U_SKY_TOP,
+    U_SKY_HORIZON,
+    U_GROUND,
+    U_SUN_COLOR,
+    U_SUN_DIRECTION,
+    U_SUN_COSINE,
+    U_CAMERA_ROTATION,
+    U_TAN_HALF_FOV,
+    U_SIZE,
+    U_HEIGHT,
+    U_DEEP_COLOR,
+    U_SHALLOW_COLOR,
+    U_WAVES,
+    U_WAVE_PHASE,
+    U_GRID_AMPLITUDE,
+    U_WAVE_FADE,
+    U_RESOLUTION,
+    U_CAMERA_GRID,
+    U_GRID_FADE,
+    U_TILE_ORIGIN,
+    UNIFORM_COUNT
   };
   // A program with its locations, and the last value given to those that rarely change (the
   // environment's), so an unchanged one is not sent again.
@@ -101,7 +131,7 @@ class GlScenePass {
     std::uint32_t vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
     int indexCount = 0;
   };
-  static constexpr int WATER_TILE_CELLS = 16;  // grid squares along a tile's side at full detail
+  static constexpr int WATER_TILE_CELLS = 16;    // grid squares along a tile's side at full detail
   static constexpr int WATER_DETAIL_LEVELS = 5;  // 16, 8, 4, 2 and 1 quads along a side
 
   void Collect(const Scene& scene);

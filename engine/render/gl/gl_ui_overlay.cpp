@@ -2,6 +2,8 @@
 // text from baked DejaVu atlases) and drawn in as few batches as the glyph atlases allow.
 #include "engine/render/gl/gl_ui_overlay.h"
 
+#include <stb_truetype.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -10,8 +12,6 @@
 #include <iterator>
 #include <utility>
 #include <vector>
-
-#include <stb_truetype.h>
 
 #include "engine/core/log.h"
 #include "engine/render/gl/gl_api.h"
@@ -51,8 +51,8 @@ struct Atlas {
 
 // One corner of a quad as ui.vert takes it.
 struct Vertex {
-  float x, y;       // screen pixels
-  float u, v;       // shape-local pixels, or atlas coordinates
+  float x, y;  // screen pixels
+  float u, v;  // shape-local pixels, or atlas coordinates
   float r, g, b, a;
   float params[4];  // width, height, radius, fill amount
   float code;
@@ -77,11 +77,11 @@ struct GlUiOverlay::Impl : OverlayPainter {
   GLuint vbo = 0;
   GLuint ibo = 0;
   std::size_t vboBytes = 0;
-  std::size_t iboQuads = 0;  // quads the index buffer covers
+  std::size_t iboQuads = 0;      // quads the index buffer covers
   std::vector<Vertex> vertices;  // four per quad, reused every frame
   std::vector<Batch> batches;
   std::vector<std::pair<std::size_t, std::size_t>> lineBreaks;  // reused: each line's [from, to)
-  Font fonts[2];  // regular, bold
+  Font fonts[2];                                                // regular, bold
   std::vector<Atlas> atlases;
   // The atlas for each font and pixel size once asked for (an index into atlases, or -1).
   std::array<std::array<std::int16_t, MAX_FONT_PIXELS + 1>, 2> atlasFor{};
@@ -96,18 +96,20 @@ struct GlUiOverlay::Impl : OverlayPainter {
   const Atlas* FindAtlas(int font, float pixels);
   const Atlas* Bake(int font, int pixels);
   void AddQuad(const std::array<Vector2, 4>& corners, const std::array<Vector2, 4>& local, const Color& c,
-               const std::array<float, 4>& params, float code, const std::array<float, 4>& clip, GLuint atlas);
+               const std::array<float, 4>& params, float code, const std::array<float, 4>& clip,
+               GLuint atlas);
   void AddShape(const UIDrawCommand& command);
   void AddText(const UIDrawCommand& command, std::string_view s);
   void Draw();
 
   // OverlayPainter, for the tool panels: their shapes and text join the list after the UI's.
   void FillRect(const UIRect& r, const Color& c) override { list.Shape(r, c, UIDrawShape::Rectangle, 0.0f); }
-  void DrawText(std::string_view s, float x, float top, float pixels, const Color& c, float maxWidth) override {
+  void DrawText(std::string_view s, float x, float top, float pixels, const Color& c,
+                float maxWidth) override {
     // A line box a little taller than the font, so descenders stay inside the cut.
     const float boxHeight = pixels * 1.3f;
-    list.Text(s, UIRect{x, top - boxHeight, maxWidth, boxHeight}, pixels, UIDrawAlign::Start, UIDrawAlign::Start,
-              c, false, false);
+    list.Text(s, UIRect{x, top - boxHeight, maxWidth, boxHeight}, pixels, UIDrawAlign::Start,
+              UIDrawAlign::Start, c, false, false);
   }
 };
 
@@ -121,8 +123,17 @@ void GlUiOverlay::Impl::AddQuad(const std::array<Vector2, 4>& corners, const std
   if (atlas != 0) batch.atlas = atlas;
   ++batch.quads;
   for (std::size_t i = 0; i < 4; ++i) {
-    vertices.push_back({corners[i].x, corners[i].y, local[i].x, local[i].y, c.r, c.g, c.b, c.a,
-                        {params[0], params[1], params[2], params[3]}, code, {clip[0], clip[1], clip[2], clip[3]}});
+    vertices.push_back({corners[i].x,
+                        corners[i].y,
+                        local[i].x,
+                        local[i].y,
+                        c.r,
+                        c.g,
+                        c.b,
+                        c.a,
+                        {params[0], params[1], params[2], params[3]},
+                        code,
+                        {clip[0], clip[1], clip[2], clip[3]}});
   }
 }
 
@@ -132,7 +143,8 @@ void GlUiOverlay::Impl::AddShape(const UIDrawCommand& d) {
   // Corners in the order the index pattern takes them: bottom-left, bottom-right, top-left, top-right.
   const std::array<Vector2, 4> corners = {turn.Apply(r.Min()), turn.Apply({r.x + r.width, r.y}),
                                           turn.Apply({r.x, r.y + r.height}), turn.Apply(r.Max())};
-  const std::array<Vector2, 4> local = {Vector2(0.0f), Vector2(r.width, 0.0f), Vector2(0.0f, r.height), r.Size()};
+  const std::array<Vector2, 4> local = {Vector2(0.0f), Vector2(r.width, 0.0f), Vector2(0.0f, r.height),
+                                        r.Size()};
   const float code = static_cast<float>(static_cast<int>(d.shape) + 8 * static_cast<int>(d.fill) +
                                         32 * std::clamp(d.fillOrigin, 0, 3) + (d.fillClockwise ? 128 : 0));
   AddQuad(corners, local, d.color, {r.width, r.height, d.radius, d.fillAmount}, code,
@@ -272,8 +284,8 @@ void GlUiOverlay::Impl::AddText(const UIDrawCommand& d, std::string_view s) {
       const float x0 = x + q.x0 * k, x1 = x + q.x1 * k;
       const float y0 = baseline - q.y0 * k, y1 = baseline - q.y1 * k;  // y0 top
       AddQuad({turn.Apply({x0, y1}), turn.Apply({x1, y1}), turn.Apply({x0, y0}), turn.Apply({x1, y0})},
-              {Vector2(q.s0, q.t1), Vector2(q.s1, q.t1), Vector2(q.s0, q.t0), Vector2(q.s1, q.t0)}, d.color, params,
-              GLYPH_KIND, clip, atlas->texture);
+              {Vector2(q.s0, q.t1), Vector2(q.s1, q.t1), Vector2(q.s0, q.t0), Vector2(q.s1, q.t0)}, d.color,
+              params, GLYPH_KIND, clip, atlas->texture);
     }
     baseline -= lineHeight;
   }
@@ -347,12 +359,13 @@ bool GlUiOverlay::Initialize(std::string& error) {
     GLuint location;
     GLint size;
     std::size_t offset;
-  } attributes[] = {{0, 2, offsetof(Vertex, x)},      {1, 2, offsetof(Vertex, u)},
-                    {2, 4, offsetof(Vertex, r)},      {3, 4, offsetof(Vertex, params)},
-                    {4, 1, offsetof(Vertex, code)},   {5, 4, offsetof(Vertex, clip)}};
+  } attributes[] = {{0, 2, offsetof(Vertex, x)},    {1, 2, offsetof(Vertex, u)},
+                    {2, 4, offsetof(Vertex, r)},    {3, 4, offsetof(Vertex, params)},
+                    {4, 1, offsetof(Vertex, code)}, {5, 4, offsetof(Vertex, clip)}};
   for (const auto& attribute : attributes) {
     glEnableVertexAttribArray(attribute.location);
-    glVertexAttribPointer(attribute.location, attribute.size, GL_FLOAT, GL_FALSE, STRIDE, field(attribute.offset));
+    glVertexAttribPointer(attribute.location, attribute.size, GL_FLOAT, GL_FALSE, STRIDE,
+                          field(attribute.offset));
   }
   glBindVertexArray(0);
 
