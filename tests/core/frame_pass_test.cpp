@@ -48,6 +48,29 @@ HookRecorder* Recorder(Scene& scene, const char* name, Journal* j) {
   return r;
 }
 
+// Object A with an Actor, then objects b, c and d with a recorder each; Run() starts the scene and steps
+// past the first frame.
+struct ActorAndRecorders {
+  explicit ActorAndRecorders(Journal* journal) : j(journal) {
+    Scene& scene = f.NewScene();
+    a = scene.CreateObject("A")->AddComponent<Actor>("a", j);
+    b = Recorder(scene, "b", j);
+    c = Recorder(scene, "c", j);
+    d = Recorder(scene, "d", j);
+  }
+  void Run() {
+    f.Start();
+    f.Step();
+    j->clear();
+  }
+  Journal* j;
+  EngineFixture f;
+  Actor* a;
+  HookRecorder* b;
+  HookRecorder* c;
+  HookRecorder* d;
+};
+
 // A registered class that defines no per-frame hook, and classes built on it that do.
 class Quiet : public engine::Component {
   ENGINE_COMPONENT(Quiet)
@@ -81,28 +104,22 @@ class InheritsFrames : public FramesOnly {
 }  // namespace
 
 TEST(FramePass, ChangesDuringAPassFollowWhoWasLiveWhenItBegan) {
-  Journal j;
-  EngineFixture f;
-  Scene& scene = f.NewScene();
-  Actor* a = scene.CreateObject("A")->AddComponent<Actor>("a", &j);
-  HookRecorder* b = Recorder(scene, "b", &j);
+  Journal j;  // outlives the engine, whose teardown still records hooks
+  ActorAndRecorders s(&j);
+  HookRecorder *b = s.b, *c = s.c, *d = s.d;
   b->Enabled(false);
-  HookRecorder* c = Recorder(scene, "c", &j);
-  HookRecorder* d = Recorder(scene, "d", &j);
-  f.Start();
-  f.Step();
-  j.clear();
+  s.Run();
 
-  a->onFrame = [&] {
+  s.a->onFrame = [&] {
     b->Enabled(true);   // joins: no frame before its start, which is next frame
     c->Enabled(false);  // leaves and comes back within the pass: still visited, in its place
     c->Enabled(true);
     d->Enabled(false);  // leaves: not visited
   };
-  f.Step();
+  s.f.Step();
   EXPECT_EQ(j, (Journal{"a:frame", "b:enable", "c:disable", "c:enable", "d:disable", "c:frame", "c:late"}));
   j.clear();
-  f.Step();
+  s.f.Step();
   EXPECT_EQ(j, (Journal{"b:start", "a:frame", "b:frame", "c:frame", "b:late", "c:late"}));
 }
 
@@ -148,22 +165,17 @@ TEST(FramePass, EveryClassThatDefinesAHookIsVisitedWhateverItsBaseDefines) {
 
 TEST(FramePass, AComponentDisabledAndDestroyedInThePassThatVisitsItIsGoneCleanly) {
   Journal j;
-  EngineFixture f;
-  Scene& scene = f.NewScene();
-  Actor* a = scene.CreateObject("A")->AddComponent<Actor>("a", &j);
-  HookRecorder* b = Recorder(scene, "b", &j);
-  HookRecorder* c = Recorder(scene, "c", &j);
-  f.Start();
-  f.Step();
-  j.clear();
-  a->onFrame = [&] {
-    b->Enabled(false);
-    engine::Destroy(b);
-    engine::Destroy(&c->Owner());
+  ActorAndRecorders s(&j);
+  s.Run();
+  s.a->onFrame = [&] {
+    s.b->Enabled(false);
+    engine::Destroy(s.b);
+    engine::Destroy(&s.c->Owner());
   };
-  f.Step();
-  EXPECT_EQ(j, (Journal{"a:frame", "b:disable", "c:frame", "c:late", "b:destroy", "c:disable", "c:destroy"}));
+  s.f.Step();
+  EXPECT_EQ(j, (Journal{"a:frame", "b:disable", "c:frame", "d:frame", "c:late", "d:late", "b:destroy",
+                        "c:disable", "c:destroy"}));
   j.clear();
-  f.Step(2);
-  EXPECT_EQ(j, (Journal{"a:frame", "a:frame"}));
+  s.f.Step();
+  EXPECT_EQ(j, (Journal{"a:frame", "d:frame", "d:late"}));
 }
