@@ -75,14 +75,15 @@ void LevelFrame(benchmark::State& state) {
 
   const engine::Engine::FramePhaseTimes& pt = engine.PhaseTimes();
   const std::uint64_t n = pt.frames;
-  state.counters["physics_us"] = Micro(pt.physics, n);
+  using engine::FramePhase;
+  state.counters["physics_us"] = Micro(pt[FramePhase::Physics] - pt.physicsHooks, n);
   state.counters["physics_hooks_us"] = Micro(pt.physicsHooks, n);
-  state.counters["frame_hooks_us"] = Micro(pt.frameHooks + pt.start, n);
-  state.counters["late_hooks_us"] = Micro(pt.lateFrame, n);
-  state.counters["routines_us"] = Micro(pt.routines, n);
-  state.counters["input_us"] = Micro(pt.input, n);
-  state.counters["render_us"] = Micro(pt.render, n);
-  state.counters["cleanup_us"] = Micro(pt.cleanup, n);
+  state.counters["frame_hooks_us"] = Micro(pt[FramePhase::Frame] + pt[FramePhase::Start], n);
+  state.counters["late_hooks_us"] = Micro(pt[FramePhase::LateFrame], n);
+  state.counters["routines_us"] = Micro(pt[FramePhase::Routines] + pt[FramePhase::EndOfFrame], n);
+  state.counters["input_us"] = Micro(pt[FramePhase::Input], n);
+  state.counters["render_us"] = Micro(pt[FramePhase::Render], n);
+  state.counters["cleanup_us"] = Micro(pt[FramePhase::Cleanup], n);
   for (int i = 0; i < pt.systemCount; ++i) {
     const auto index = static_cast<std::size_t>(i);
     state.counters[SystemName(flight, pt.systems[index])] = Micro(pt.systemNs[index], n);

@@ -10,7 +10,7 @@
 namespace game {
 namespace {
 
-// The phases shown, in frame order; UI is the UI system's part of them.
+// The phases shown, in frame order, some FramePhases joined; UI is the UI system's part of them.
 enum Phase { INPUT, PHYSICS, FRAME_HOOKS, ROUTINES, LATE_HOOKS, RENDER, UI, OTHER, TOTAL };
 constexpr const char* PHASE_NAMES[] = {"input",  "physics",       "frame hooks", "routines",    "late hooks",
                                        "render", "  of which UI", "other",       "engine total"};
@@ -18,16 +18,17 @@ constexpr const char* PHASE_NAMES[] = {"input",  "physics",       "frame hooks",
 }  // namespace
 
 void PerfOverlay::AddFrame(const FrameSample& s) {
+  using engine::FramePhase;
   const auto& p = s.phases;
   const double ns[] = {
-      static_cast<double>(p.time + p.input),
-      static_cast<double>(p.physicsHooks + p.physics),
-      static_cast<double>(p.start + p.frameHooks),
-      static_cast<double>(p.routines),
-      static_cast<double>(p.lateFrame),
-      static_cast<double>(p.render),
+      static_cast<double>(p[FramePhase::Time] + p[FramePhase::Input]),
+      static_cast<double>(p[FramePhase::Physics]),
+      static_cast<double>(p[FramePhase::Start] + p[FramePhase::Frame]),
+      static_cast<double>(p[FramePhase::Routines] + p[FramePhase::EndOfFrame]),
+      static_cast<double>(p[FramePhase::LateFrame]),
+      static_cast<double>(p[FramePhase::Render]),
       static_cast<double>(s.uiNs),
-      static_cast<double>(p.cleanup),
+      static_cast<double>(p[FramePhase::Cleanup]),
       static_cast<double>(p.total),
   };
   for (std::size_t i = 0; i < _phaseNs.size(); ++i) _phaseNs[i] += ns[i];

@@ -6,12 +6,16 @@
 #include "engine/core/engine.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
 
 Component::Component() = default;
-Component::~Component() = default;
+Component::~Component() {
+  // Only a scene torn down without hooks (or a half-built object) deletes a component still listed.
+  if (_hookPresent != 0 && _owner && _owner->GetScene()) _owner->GetScene()->ForgetHookLists(*this);
+}
 
 Transform& Component::GetTransform() const { return _owner->GetTransform(); }
 

@@ -49,15 +49,18 @@ std::uint64_t NowNs() {
                                         .count());
 }
 
-// Adds the time since the previous lap to a phase's sum; does nothing while timing is off.
+// Adds the time since the previous lap to a phase's sum and returns it; does nothing while timing is off.
+// The system phases are summed call by call instead, and the lap starts afresh after them.
 class PhaseLap {
  public:
   explicit PhaseLap(bool on) : _on(on), _mark(on ? NowNs() : 0) {}
-  void To(std::uint64_t& phase) {
-    if (!_on) return;
+  std::uint64_t To(std::uint64_t& phase) {
+    if (!_on) return 0;
     const std::uint64_t now = NowNs();
-    phase += now - _mark;
+    const std::uint64_t spent = now - _mark;
+    phase += spent;
     _mark = now;
+    return spent;
   }
 
  private:
@@ -66,6 +69,8 @@ class PhaseLap {
 };
 }  // namespace
 
+// Calls every system; with timing on, adds each call's time to the phase and to the system's own sum, so
+// a system phase holds the systems' calls alone.
 template <typename Call>
 void Engine::EachSystem(std::uint64_t& phase, Call call) {
   if (!_timing) {
@@ -101,11 +106,13 @@ void Engine::Frame(double realDt) {
   PhaseLap lap(timing);
 
   Time::BeginFrame(realDt);
-  lap.To(pt.time);
-  EachSystem(pt.input, [](EngineSystem& s) { s.ApplyInput(); });
+  lap.To(pt[FramePhase::Time]);
+
+  EachSystem(pt[FramePhase::Input], [](EngineSystem& s) { s.ApplyInput(); });
   lap = PhaseLap(timing);
+
   if (_scene) _scene->StartPass();
-  lap.To(pt.start);
+  lap.To(pt[FramePhase::Start]);
 
   _physicsAccumulator += Time::DeltaTime();
   const double fixedDt = Time::FixedDeltaTime();
@@ -113,8 +120,9 @@ void Engine::Frame(double realDt) {
     _physicsAccumulator -= fixedDt;
     Time::EnterPhysicsStep(true);
     if (_scene) _scene->PhysicsStepPass();
-    lap.To(pt.physicsHooks);
-    EachSystem(pt.physics, [fixedDt](EngineSystem& s) { s.StepPhysics(static_cast<float>(fixedDt)); });
+    pt.physicsHooks += lap.To(pt[FramePhase::Physics]);
+    EachSystem(pt[FramePhase::Physics],
+               [fixedDt](EngineSystem& s) { s.StepPhysics(static_cast<float>(fixedDt)); });
     Time::EnterPhysicsStep(false);
     lap = PhaseLap(timing);
     if (timing) ++pt.physicsSteps;
@@ -122,24 +130,26 @@ void Engine::Frame(double realDt) {
 
   if (_scene) {
     _scene->StartPass();  // components enabled during physics start before their first frame
-    lap.To(pt.start);
     _scene->FramePass();
-    lap.To(pt.frameHooks);
   }
+  lap.To(pt[FramePhase::Frame]);
+
   _routines.ResumeFrameWaits();
   _invokes.RunDue();
-  lap.To(pt.routines);
+  lap.To(pt[FramePhase::Routines]);
+
   if (_scene) _scene->LateFramePass();
-  lap.To(pt.lateFrame);
-  if (_scene) {
-    EachSystem(pt.render, [this](EngineSystem& s) { s.Render(*_scene); });
-    lap = PhaseLap(timing);
-  }
+  lap.To(pt[FramePhase::LateFrame]);
+
+  if (_scene) EachSystem(pt[FramePhase::Render], [this](EngineSystem& s) { s.Render(*_scene); });
+  lap = PhaseLap(timing);
+
   _routines.ResumeEndOfFrame();
-  lap.To(pt.routines);
+  lap.To(pt[FramePhase::EndOfFrame]);
+
   if (_scene) _scene->FlushDestroyed();
   ProcessPendingLoad();
-  lap.To(pt.cleanup);
+  lap.To(pt[FramePhase::Cleanup]);
   if (timing) {
     pt.total += NowNs() - frameStart;
     ++pt.frames;

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/frame_phase.h"
 #include "engine/core/invoke_scheduler.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_manager.h"
@@ -21,26 +22,22 @@ class Scene;
 
 class Engine {
  public:
-  // Nanoseconds spent in each part of Frame, summed over the frames since the last reset.
+  // Nanoseconds spent in each phase of Frame, summed over the frames since the last reset.
   struct FramePhaseTimes {
     static constexpr int MAX_SYSTEMS = 16;
     std::uint64_t frames = 0;
     std::uint64_t physicsSteps = 0;
     std::uint64_t total = 0;
-    std::uint64_t time = 0;          // the clock
-    std::uint64_t input = 0;         // every system's ApplyInput
-    std::uint64_t start = 0;         // both start passes
-    std::uint64_t physicsHooks = 0;  // OnPhysicsStep passes
-    std::uint64_t physics = 0;       // every system's StepPhysics
-    std::uint64_t frameHooks = 0;    // OnFrame pass
-    std::uint64_t routines = 0;      // routines, delayed calls and end-of-frame routines
-    std::uint64_t lateFrame = 0;     // OnLateFrame pass
-    std::uint64_t render = 0;        // every system's Render
-    std::uint64_t cleanup = 0;       // deferred destruction and scene loads
+    std::array<std::uint64_t, FRAME_PHASE_COUNT> phases{};  // indexed by FramePhase
+    // Input, Physics and Render hold the systems' calls alone (Physics also the OnPhysicsStep passes).
+    std::uint64_t physicsHooks = 0;  // the OnPhysicsStep passes' part of Physics
     // Per system in the order they were added (as of the last frame): its three calls together.
     int systemCount = 0;
     std::array<const EngineSystem*, MAX_SYSTEMS> systems{};
     std::array<std::uint64_t, MAX_SYSTEMS> systemNs{};
+
+    std::uint64_t& operator[](FramePhase phase) { return phases[static_cast<std::size_t>(phase)]; }
+    std::uint64_t operator[](FramePhase phase) const { return phases[static_cast<std::size_t>(phase)]; }
   };
 
   Engine();
@@ -51,7 +48,7 @@ class Engine {
   // The engine gameplay code reaches through statics; the last one constructed.
   static Engine* Current();
 
-  // One frame in the design's fixed order; realDt is the real time since the previous frame.
+  // One frame, its phases in FramePhase order; realDt is the real time since the previous frame.
   void Frame(double realDt);
 
   Scene* ActiveScene() const { return _scene.get(); }

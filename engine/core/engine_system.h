@@ -1,4 +1,4 @@
-// A service the frame loop drives at its fixed points (input, physics, render); all hooks optional.
+// A service the frame loop drives in its phases (FramePhase::Input, Physics, Render); all hooks optional.
 #pragma once
 
 namespace engine {
@@ -8,9 +8,9 @@ class Scene;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  virtual void ApplyInput() {}               // frame step 2
-  virtual void StepPhysics(float /*dt*/) {}  // step 4: one world step and its contact events
-  virtual void Render(Scene& /*scene*/) {}   // step 8
+  virtual void ApplyInput() {}               // FramePhase::Input
+  virtual void StepPhysics(float /*dt*/) {}  // FramePhase::Physics: one world step and its contact events
+  virtual void Render(Scene& /*scene*/) {}   // FramePhase::Render
   virtual void SceneLoaded(Scene& /*scene*/) {}
   virtual void SceneUnloading(Scene& /*scene*/) {}
 };

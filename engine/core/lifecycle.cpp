@@ -10,6 +10,13 @@
 
 namespace engine {
 
+namespace {
+// Every change of live, started or destroyed goes through here, so the frame passes' lists follow.
+void SyncHooks(Component& c) {
+  if (Scene* scene = c.Owner().GetScene()) scene->SyncHookLists(c);
+}
+}  // namespace
+
 void Lifecycle::Refresh(Component& c) {
   if (c._destroyHooksRun) return;
   SceneObject& o = c.Owner();
@@ -23,9 +30,11 @@ void Lifecycle::Refresh(Component& c) {
   bool want = c._created && c._enabled && o.ActiveInHierarchy() && !c._destroyHooksRun;
   if (want && !c._live) {
     c._live = true;
+    SyncHooks(c);
     c.OnEnable();
   } else if (!want && c._live) {
     c._live = false;
+    SyncHooks(c);
     c.OnDisable();
   }
 }
@@ -57,6 +66,7 @@ void Lifecycle::RefreshHierarchy(SceneObject& root) {
 void Lifecycle::RunStart(Component& c) {
   if (!c._live || c._started || c._destroyHooksRun) return;
   c._started = true;
+  SyncHooks(c);
   c.OnStart();
 }
 
@@ -75,6 +85,7 @@ void Lifecycle::RunLateFrame(Component& c) {
 void Lifecycle::RunDisable(Component& c) {
   if (!c._live) return;
   c._live = false;
+  SyncHooks(c);
   c.OnDisable();
 }
 
@@ -86,6 +97,7 @@ void Lifecycle::RunDestroy(Component& c) {
     engine->Invokes().CancelAll(&c);
   }
   c._destroyHooksRun = true;
+  SyncHooks(c);  // an OnDisable that enabled it again left it live
   if (c._created) c.OnDestroy();
   c.MarkDestroyed();
 }

@@ -17,12 +17,14 @@ Scene::Scene(std::string name, int index) : _name(std::move(name)), _index(index
 Scene::~Scene() {
   // Without hooks: a live scene is unloaded by the engine first.
   _live = false;
+  for (HookList* list : {&_startList, &_physicsStepList, &_frameList, &_lateFrameList}) list->Clear();
   _objects.clear();
 }
 
 SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
   auto owned = std::make_unique<SceneObject>(std::move(name), this);
   SceneObject* o = owned.get();
+  o->_sceneOrder = ++_objectsCreated;
   _objects.push_back(std::move(owned));
   if (parent) {
     o->_transform._parent = &parent->_transform;
@@ -211,24 +213,46 @@ void Scene::CollectLive(std::vector<Component*>& out) const {
   }
 }
 
+void Scene::SyncHookLists(Component& c) {
+  if (!c._hooksKnown) {
+    c._hooks = static_cast<std::uint8_t>(c.DefinedHooks());
+    c._hooksKnown = true;
+  }
+  const bool live = c._live && !c._destroyHooksRun;
+  _startList.Want(c, live && !c._started);
+  _physicsStepList.Want(c, live && (c._hooks & FRAME_HOOK_PHYSICS_STEP));
+  _frameList.Want(c, live && (c._hooks & FRAME_HOOK_FRAME));
+  _lateFrameList.Want(c, live && (c._hooks & FRAME_HOOK_LATE_FRAME));
+}
+
+void Scene::ForgetHookLists(Component& c) {
+  for (HookList* list : {&_startList, &_physicsStepList, &_frameList, &_lateFrameList}) list->Forget(c);
+}
+
+// A live component's object is active in the scene, except while a template is being built with hooks
+// held back; the passes skip such a component as a walk over the active objects would.
 void Scene::StartPass() {
-  CollectLive(_pass);
-  for (std::size_t i = 0; i < _pass.size(); ++i) Lifecycle::RunStart(*_pass[i]);
+  _startList.ForEach([](Component& c) {
+    if (c.Owner().ActiveInHierarchy()) Lifecycle::RunStart(c);
+  });
 }
 
 void Scene::PhysicsStepPass() {
-  CollectLive(_pass);
-  for (std::size_t i = 0; i < _pass.size(); ++i) Lifecycle::RunPhysicsStep(*_pass[i]);
+  _physicsStepList.ForEach([](Component& c) {
+    if (c.Owner().ActiveInHierarchy()) Lifecycle::RunPhysicsStep(c);
+  });
 }
 
 void Scene::FramePass() {
-  CollectLive(_pass);
-  for (std::size_t i = 0; i < _pass.size(); ++i) Lifecycle::RunFrame(*_pass[i]);
+  _frameList.ForEach([](Component& c) {
+    if (c.Owner().ActiveInHierarchy()) Lifecycle::RunFrame(c);
+  });
 }
 
 void Scene::LateFramePass() {
-  CollectLive(_pass);
-  for (std::size_t i = 0; i < _pass.size(); ++i) Lifecycle::RunLateFrame(*_pass[i]);
+  _lateFrameList.ForEach([](Component& c) {
+    if (c.Owner().ActiveInHierarchy()) Lifecycle::RunLateFrame(c);
+  });
 }
 
 }  // namespace engine

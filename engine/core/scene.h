@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/hook_list.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 
@@ -87,13 +88,19 @@ class Scene {
   void QueueDestroy(Component& component);
   void FlushDestroyed();
 
-  // Frame passes, in the engine's frame order.
+  // Frame passes, in the engine's frame order. Each walks a list kept as components become live or
+  // stop being live (and, for the start pass, start): only those whose class defines the pass's hook.
   void StartPass();
   void PhysicsStepPass();
   void FramePass();
   void LateFramePass();
   // Components live in scene order; the buffer is reused so a running level does not allocate.
   void CollectLive(std::vector<Component*>& out) const;
+
+  // Brings a component's place in the pass lists in line with its live, started and destroyed state.
+  void SyncHookLists(Component& c);
+  // Takes a component out of every pass list at once (it is being deleted).
+  void ForgetHookLists(Component& c);
 
  private:
   friend class SceneObject;
@@ -124,7 +131,12 @@ class Scene {
   // Storage handed back and forth by FlushDestroyed and DestroyNow, so destroying allocates nothing.
   std::vector<ObjectHandle> _destroyBatch;
   std::vector<SceneObject*> _doomed;
-  std::vector<Component*> _pass;
+  std::uint64_t _objectsCreated = 0;  // scene order of the next object
+  // One bit each in Component::_hookWanted / _hookPresent.
+  HookList _startList{1};
+  HookList _physicsStepList{2};
+  HookList _frameList{4};
+  HookList _lateFrameList{8};
 };
 
 }  // namespace engine

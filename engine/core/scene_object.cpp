@@ -42,6 +42,8 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
   component->_owner = this;
+  // Scene order as a walk over objects and then their components meets it.
+  component->_sceneOrder = (_sceneOrder << 24) | (++_componentsAdded & 0xFFFFFFu);
   _components.push_back(std::move(component));
   Lifecycle::Refresh(*_components.back());
 }

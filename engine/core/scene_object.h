@@ -1,6 +1,7 @@
 // A scene object: name, tag, layer, own active flag, a transform and the components it owns.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,6 +106,8 @@ class SceneObject final : public Object {
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _destroyQueued = false;
+  std::uint64_t _sceneOrder = 0;       // set by the scene that creates the object
+  std::uint32_t _componentsAdded = 0;  // orders this object's components
   Scene* _scene;
   Transform _transform;
   std::vector<std::unique_ptr<Component>> _components;

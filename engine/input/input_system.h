@@ -45,7 +45,7 @@ class InputSystem : public EngineSystem {
   void MouseAsTouch(bool on) { _raw.MouseAsTouch(on); }
   bool MouseAsTouch() const { return _raw.MouseAsTouch(); }
 
-  // Frame step 2: the queued events, then the desktop axes and buttons.
+  // FramePhase::Input: the queued events, then the desktop axes and buttons.
   void ApplyInput() override;
 
   const RawInputState& Raw() const { return _raw; }

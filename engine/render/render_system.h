@@ -26,7 +26,7 @@ class RenderSystem : public EngineSystem {
   // The most recently constructed live render system, or null.
   static RenderSystem* Current();
 
-  // Frame step 8. For the main camera: the scene into a source texture, then each live image effect
+  // FramePhase::Render. For the main camera: the scene into a source texture, then each live image effect
   // in component order, ping-ponging between two kept textures, then a plain blit to the screen.
   void Render(Scene& scene) override;
 

@@ -53,13 +53,17 @@ void BoidUnit::OnFrame() {
   std::vector<engine::Collider*>& found = NeighbourBuffer();
   const int count = engine::Physics::OverlapSphere(p, m->neighborDistance,
                                                    static_cast<std::uint32_t>(m->searchLayer), found);
+  // The master and this unit's position do not change before the unit moves below: read them once.
+  const float neighborDistance = m->neighborDistance;
+  const engine::SceneObject* own = &Owner();
   for (const engine::Collider* collider : found) {
     const engine::SceneObject& other = collider->Owner();
-    if (&other == &Owner()) continue;  // counts in N, adds nothing
+    if (&other == own) continue;  // counts in N, adds nothing
     const engine::Transform& t = other.GetTransform();
-    separation += GetSeparationVector(t);
+    const engine::Vector3 at = t.Position();
+    separation += Separation(p, at, neighborDistance);
     alignment += t.Forward();
-    cohesion += t.Position();
+    cohesion += at;
   }
 
   // The unit's own collider is expected among the results; without it, count the master alone
@@ -84,11 +88,17 @@ void BoidUnit::OnFrame() {
 
 engine::Vector3 BoidUnit::GetSeparationVector(const engine::Transform& target) const {
   const BoidMaster* m = master.Get();
-  const engine::Vector3 d = GetTransform().Position() - target.Position();
+  if (!m) return engine::Vector3{0.0f};
+  return Separation(GetTransform().Position(), target.Position(), m->neighborDistance);
+}
+
+engine::Vector3 BoidUnit::Separation(const engine::Vector3& self, const engine::Vector3& target,
+                                     float neighborDistance) {
+  const engine::Vector3 d = self - target;
   const float length = engine::Mathf::Magnitude(d);
   // Coinciding units have no direction to push apart in.
-  if (!m || length <= 0.0f) return engine::Vector3{0.0f};
-  const float s = engine::Mathf::Clamp(1.0f - length / m->neighborDistance, 0.0f, 1.0f);
+  if (length <= 0.0f) return engine::Vector3{0.0f};
+  const float s = engine::Mathf::Clamp(1.0f - length / neighborDistance, 0.0f, 1.0f);
   return d * (s / length);
 }
 

@@ -25,6 +25,9 @@ class BoidUnit : public engine::Component {
  private:
   // The push away from one neighbour: length 1 at contact, falling to 0 at the master's neighborDistance.
   engine::Vector3 GetSeparationVector(const engine::Transform& target) const;
+  // The same push from positions already read, for the per-frame loop.
+  static engine::Vector3 Separation(const engine::Vector3& self, const engine::Vector3& target,
+                                    float neighborDistance);
 };
 
 }  // namespace Zephra

@@ -81,10 +81,15 @@ TEST(PhaseTiming, IsOffUntilAskedAndThenSumsEachPhaseAndSystem) {
   ASSERT_EQ(t.systemCount, 1);
   EXPECT_EQ(t.systems[0], &physics);
   EXPECT_GE(t.systemNs[0], t.physicsSteps * 1000u);
-  // A system's sum holds its input, physics and render calls; the phases hold every system's.
-  EXPECT_GE(t.physics, t.physicsSteps * 1000u);
-  EXPECT_EQ(t.input + t.physics + t.render, t.systemNs[0]);
-  EXPECT_GE(t.total, t.physics + t.frameHooks + t.routines + t.render);
+  // A system's sum holds its input, physics and render calls; the phases hold every system's (and
+  // physics the OnPhysicsStep passes besides).
+  using engine::FramePhase;
+  EXPECT_GE(t[FramePhase::Physics], t.physicsSteps * 1000u);
+  EXPECT_EQ(t[FramePhase::Input] + (t[FramePhase::Physics] - t.physicsHooks) + t[FramePhase::Render],
+            t.systemNs[0]);
+  std::uint64_t phases = 0;
+  for (std::uint64_t ns : t.phases) phases += ns;
+  EXPECT_GE(t.total, phases);
 
   // Turning it on again starts the sums afresh; off leaves them as they were.
   f.Engine().PhaseTiming(false);

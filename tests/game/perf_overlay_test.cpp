@@ -13,10 +13,10 @@ PerfOverlay::FrameSample Sample(double seconds, std::uint64_t inputNs, int drawC
                                 std::int64_t allocations) {
   PerfOverlay::FrameSample s;
   s.frameSeconds = seconds;
-  s.phases.input = inputNs;
-  s.phases.physicsHooks = 1'000'000;
-  s.phases.physics = 2'000'000;
-  s.phases.render = 4'000'000;
+  s.phases[engine::FramePhase::Input] = inputNs;
+  s.phases[engine::FramePhase::Physics] = 3'000'000;
+  s.phases.physicsHooks = 1'000'000;  // part of the physics phase
+  s.phases[engine::FramePhase::Render] = 4'000'000;
   s.phases.total = inputNs + 7'000'000;
   s.uiNs = 500'000;
   s.drawCalls = drawCalls;
