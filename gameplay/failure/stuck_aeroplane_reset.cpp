@@ -3,7 +3,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/companions/object_resetter.h"
+#include "engine/flight/object_resetter.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/type_builder.h"
