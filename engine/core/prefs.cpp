@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/float_text.h"
 #include "engine/core/mathf.h"
 
 namespace engine {
@@ -287,16 +288,7 @@ void RemoveStaleTemporaries(const std::string& path) {
 
 // The double whose shortest text is the float's shortest text (0.1f is written "0.1", not
 // "0.10000000149011612"), when that double still reads back as the same float.
-double FloatForJson(float value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  double wide = 0.0;
-  if (ec == std::errc() && std::from_chars(text, end, wide).ec == std::errc() &&
-      static_cast<float>(wide) == value) {
-    return wide;
-  }
-  return static_cast<double>(value);
-}
+double FloatForJson(float value) { return FloatText::ShortestDouble(value); }
 
 bool WriteAll(int fd, const std::string& data) {
   std::size_t done = 0;

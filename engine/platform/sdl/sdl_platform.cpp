@@ -3,8 +3,12 @@
 #include "engine/platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -30,6 +34,7 @@ constexpr int MAX_FINGERS = 16;
 // process ends. Unloading the driver at SDL_Quit gains nothing, and it leaves the driver's caches
 // pointed at from nowhere, which leak checkers then report as the game's leaks.
 void PinLoadedLibraries() {
+#ifndef __EMSCRIPTEN__  // no shared objects in the browser; dlopen aborts there
   static bool pinned = false;
   if (pinned) return;
   pinned = true;
@@ -40,6 +45,7 @@ void PinLoadedLibraries() {
         return 0;
       },
       nullptr);
+#endif
 }
 
 bool MapButton(Uint8 button, ControllerButton& out) {
@@ -106,6 +112,9 @@ struct SdlPlatform::Impl {
   InputSystem* input = nullptr;
   std::function<void(int, int)> sizeHandler;
   std::function<void()> focusLostHandler;
+  std::function<bool(double)> frame;  // the running loop's callbacks (see Run)
+  std::function<void()> ended;
+  Uint64 lastCounter = 0;
 
   int drawableWidth = 1, drawableHeight = 1;
   int windowWidth = 1, windowHeight = 1;
@@ -263,137 +272,146 @@ struct SdlPlatform::Impl {
     return false;
   }
 
+  // Every event goes to the handler of its family.
   void Handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
         quit = true;
         break;
       case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED:
-          case SDL_WINDOWEVENT_SHOWN:
-            UpdateSize();
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            FocusLost();
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            FocusGained();
-            break;
-          case SDL_WINDOWEVENT_CLOSE:
-            quit = true;
-            break;
-          default:
-            break;
-        }
+        HandleWindow(e.window);
         break;
-      case SDL_KEYDOWN: {
-        if (e.key.repeat) break;
-        if (WindowKey(e.key)) {
-          swallowed.set(static_cast<std::size_t>(e.key.keysym.scancode));
-          break;
-        }
-        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE && relativeMouse) {
-          SDL_SetRelativeMouseMode(SDL_FALSE);
-          relativeMouse = false;
-        }
-        const Key k = SdlInputMapping::FromScancode(e.key.keysym.scancode);
-        if (input && k != Key::None) input->PushKeyDown(k);
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        HandleKey(e.key);
         break;
-      }
-      case SDL_KEYUP: {
-        const auto code = static_cast<std::size_t>(e.key.keysym.scancode);
-        if (code < swallowed.size() && swallowed[code]) {
-          swallowed.reset(code);
-          break;
-        }
-        const Key k = SdlInputMapping::FromScancode(e.key.keysym.scancode);
-        if (input && k != Key::None) input->PushKeyUp(k);
+      case SDL_MOUSEMOTION:
+        HandleMouseMotion(e.motion);
         break;
-      }
-      case SDL_MOUSEMOTION: {
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !input) break;
-        if (relativeMouse) {
-          const float sx = static_cast<float>(drawableWidth) / static_cast<float>(std::max(windowWidth, 1));
-          const float sy = static_cast<float>(drawableHeight) / static_cast<float>(std::max(windowHeight, 1));
-          relativePosition +=
-              Vector2(static_cast<float>(e.motion.xrel) * sx, -static_cast<float>(e.motion.yrel) * sy);
-          input->PushMouseMove(relativePosition.x, relativePosition.y);
-        } else {
-          const Vector2 p = ToPixels(e.motion.x, e.motion.y);
-          input->PushMouseMove(p.x, p.y);
-        }
-        break;
-      }
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID || !input) break;
-        MouseButton b;
-        if (e.button.button == SDL_BUTTON_LEFT) {
-          b = MouseButton::Left;
-        } else if (e.button.button == SDL_BUTTON_RIGHT) {
-          b = MouseButton::Right;
-        } else if (e.button.button == SDL_BUTTON_MIDDLE) {
-          b = MouseButton::Middle;
-        } else {
-          break;
-        }
-        if (!relativeMouse) {
-          const Vector2 p = ToPixels(e.button.x, e.button.y);
-          input->PushMouseMove(p.x, p.y);  // a click without a motion before it lands where it was made
-        }
-        input->PushMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+      case SDL_MOUSEBUTTONUP:
+        HandleMouseButton(e.button);
         break;
-      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        if (!input) break;
-        const int id = FingerIndex(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-        if (id < 0) break;
-        const float x = e.tfinger.x * static_cast<float>(drawableWidth);
-        const float y = (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight);
-        const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                                 : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                          : TouchPhase::Moved;
-        input->PushTouch(id, phase, x, y);
-        if (e.type == SDL_FINGERUP) fingerUsed.reset(static_cast<std::size_t>(id));
+      case SDL_FINGERUP:
+        HandleFinger(e.tfinger);
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERAXISMOTION:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERSENSORUPDATE:
+        HandleController(e);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void HandleWindow(const SDL_WindowEvent& e) {
+    switch (e.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESIZED:
+      case SDL_WINDOWEVENT_SHOWN:
+        UpdateSize();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        FocusLost();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        FocusGained();
+        break;
+      case SDL_WINDOWEVENT_CLOSE:
+        quit = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void HandleKey(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode scancode = key.keysym.scancode;
+    if (key.type == SDL_KEYUP) {
+      const auto code = static_cast<std::size_t>(scancode);
+      if (code < swallowed.size() && swallowed[code]) {
+        swallowed.reset(code);
+        return;
       }
+      const Key k = SdlInputMapping::FromScancode(scancode);
+      if (input && k != Key::None) input->PushKeyUp(k);
+      return;
+    }
+    if (key.repeat) return;
+    if (WindowKey(key)) {
+      swallowed.set(static_cast<std::size_t>(scancode));
+      return;
+    }
+    if (scancode == SDL_SCANCODE_ESCAPE && relativeMouse) {
+      SDL_SetRelativeMouseMode(SDL_FALSE);
+      relativeMouse = false;
+    }
+    const Key k = SdlInputMapping::FromScancode(scancode);
+    if (input && k != Key::None) input->PushKeyDown(k);
+  }
+
+  void HandleMouseMotion(const SDL_MouseMotionEvent& motion) {
+    if (motion.which == SDL_TOUCH_MOUSEID || !input) return;
+    if (relativeMouse) {
+      const float sx = static_cast<float>(drawableWidth) / static_cast<float>(std::max(windowWidth, 1));
+      const float sy = static_cast<float>(drawableHeight) / static_cast<float>(std::max(windowHeight, 1));
+      relativePosition += Vector2(static_cast<float>(motion.xrel) * sx, -static_cast<float>(motion.yrel) * sy);
+      input->PushMouseMove(relativePosition.x, relativePosition.y);
+    } else {
+      const Vector2 p = ToPixels(motion.x, motion.y);
+      input->PushMouseMove(p.x, p.y);
+    }
+  }
+
+  void HandleMouseButton(const SDL_MouseButtonEvent& button) {
+    if (button.which == SDL_TOUCH_MOUSEID || !input) return;
+    MouseButton b;
+    if (button.button == SDL_BUTTON_LEFT) {
+      b = MouseButton::Left;
+    } else if (button.button == SDL_BUTTON_RIGHT) {
+      b = MouseButton::Right;
+    } else if (button.button == SDL_BUTTON_MIDDLE) {
+      b = MouseButton::Middle;
+    } else {
+      return;
+    }
+    if (!relativeMouse) {
+      const Vector2 p = ToPixels(button.x, button.y);
+      input->PushMouseMove(p.x, p.y);  // a click without a motion before it lands where it was made
+    }
+    input->PushMouseButton(b, button.type == SDL_MOUSEBUTTONDOWN);
+  }
+
+  void HandleFinger(const SDL_TouchFingerEvent& finger) {
+    if (!input) return;
+    const int id = FingerIndex(finger.fingerId, finger.type == SDL_FINGERDOWN);
+    if (id < 0) return;
+    const float x = finger.x * static_cast<float>(drawableWidth);
+    const float y = (1.0f - finger.y) * static_cast<float>(drawableHeight);
+    const TouchPhase phase = finger.type == SDL_FINGERDOWN ? TouchPhase::Began
+                             : finger.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                           : TouchPhase::Moved;
+    input->PushTouch(id, phase, x, y);
+    if (finger.type == SDL_FINGERUP) fingerUsed.reset(static_cast<std::size_t>(id));
+  }
+
+  void HandleController(const SDL_Event& e) {
+    switch (e.type) {
       case SDL_CONTROLLERDEVICEADDED:
         OpenController(e.cdevice.which);
         break;
       case SDL_CONTROLLERDEVICEREMOVED:
         CloseController(e.cdevice.which);
         break;
-      case SDL_CONTROLLERAXISMOTION: {
-        if (!input) break;
-        const Sint16 v = e.caxis.value;
-        switch (e.caxis.axis) {
-          case SDL_CONTROLLER_AXIS_LEFTX:
-            input->PushControllerAxis(ControllerAxis::LeftX, SdlInputMapping::Stick(v, false));
-            break;
-          case SDL_CONTROLLER_AXIS_LEFTY:
-            input->PushControllerAxis(ControllerAxis::LeftY, SdlInputMapping::Stick(v, true));
-            break;
-          case SDL_CONTROLLER_AXIS_RIGHTX:
-            input->PushControllerAxis(ControllerAxis::RightX, SdlInputMapping::Stick(v, false));
-            break;
-          case SDL_CONTROLLER_AXIS_RIGHTY:
-            input->PushControllerAxis(ControllerAxis::RightY, SdlInputMapping::Stick(v, true));
-            break;
-          case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-            input->PushControllerAxis(ControllerAxis::LeftTrigger, SdlInputMapping::Trigger(v));
-            break;
-          case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-            input->PushControllerAxis(ControllerAxis::RightTrigger, SdlInputMapping::Trigger(v));
-            break;
-          default:
-            break;
-        }
+      case SDL_CONTROLLERAXISMOTION:
+        if (input) HandleControllerAxis(e.caxis);
         break;
-      }
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP: {
         ControllerButton b;
@@ -407,6 +425,32 @@ struct SdlPlatform::Impl {
         input->PushControllerAcceleration(a.x, a.y, a.z);
         break;
       }
+      default:
+        break;
+    }
+  }
+
+  void HandleControllerAxis(const SDL_ControllerAxisEvent& axis) {
+    const Sint16 v = axis.value;
+    switch (axis.axis) {
+      case SDL_CONTROLLER_AXIS_LEFTX:
+        input->PushControllerAxis(ControllerAxis::LeftX, SdlInputMapping::Stick(v, false));
+        break;
+      case SDL_CONTROLLER_AXIS_LEFTY:
+        input->PushControllerAxis(ControllerAxis::LeftY, SdlInputMapping::Stick(v, true));
+        break;
+      case SDL_CONTROLLER_AXIS_RIGHTX:
+        input->PushControllerAxis(ControllerAxis::RightX, SdlInputMapping::Stick(v, false));
+        break;
+      case SDL_CONTROLLER_AXIS_RIGHTY:
+        input->PushControllerAxis(ControllerAxis::RightY, SdlInputMapping::Stick(v, true));
+        break;
+      case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        input->PushControllerAxis(ControllerAxis::LeftTrigger, SdlInputMapping::Trigger(v));
+        break;
+      case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+        input->PushControllerAxis(ControllerAxis::RightTrigger, SdlInputMapping::Trigger(v));
+        break;
       default:
         break;
     }
@@ -522,17 +566,39 @@ void SdlPlatform::SetFocusLostHandler(std::function<void()> handler) {
   _impl->focusLostHandler = std::move(handler);
 }
 
-void SdlPlatform::Run(const std::function<bool(double)>& frame) {
+void SdlPlatform::Run(std::function<bool(double)> frame, std::function<void()> ended) {
   Impl& m = *_impl;
-  Uint64 last = SDL_GetPerformanceCounter();
-  while (m.window) {
-    if (!PumpEvents()) break;
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double dt = static_cast<double>(now - last) / static_cast<double>(m.frequency);
-    last = now;
-    if (!frame(dt)) break;
-    Present();
+  m.frame = std::move(frame);
+  m.ended = std::move(ended);
+  m.lastCounter = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+  // 0 fps: the browser's animation frames pace the loop. Does not return.
+  emscripten_set_main_loop_arg([](void* platform) { static_cast<SdlPlatform*>(platform)->Step(); }, this, 0,
+                               1);
+#else
+  while (Step()) {
   }
+#endif
+}
+
+bool SdlPlatform::Step() {
+  Impl& m = *_impl;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double dt = static_cast<double>(now - m.lastCounter) / static_cast<double>(m.frequency);
+  m.lastCounter = now;
+  if (m.window && PumpEvents() && m.frame && m.frame(dt)) {
+    Present();
+    return true;
+  }
+#ifdef __EMSCRIPTEN__
+  emscripten_cancel_main_loop();
+#endif
+  m.frame = nullptr;
+  // Moved out first: the handler may close the platform and whatever holds it.
+  std::function<void()> ended = std::move(m.ended);
+  m.ended = nullptr;
+  if (ended) ended();
+  return false;
 }
 
 bool SdlPlatform::PumpEvents() {
