@@ -30,8 +30,15 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${web_h
 add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE ${web_headers})
 add_library(Threads::Threads INTERFACE IMPORTED)  # the browser build runs on one thread
+# Debian's libstb carries the compiled functions for the desktop; here they are compiled from its headers.
+set(web_stb ${CMAKE_BINARY_DIR}/web_stb.cpp)
+file(WRITE ${web_stb} "// The stb functions the game calls, compiled from Debian's headers.\n"
+     "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n"
+     "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n")
+add_library(zephra_web_stb STATIC ${web_stb})
+target_include_directories(zephra_web_stb SYSTEM PUBLIC /usr/include/stb)
 add_library(PkgConfig::STB INTERFACE IMPORTED)
-target_include_directories(PkgConfig::STB SYSTEM INTERFACE /usr/include/stb)
+target_link_libraries(PkgConfig::STB INTERFACE zephra_web_stb)
 
 add_library(PkgConfig::BULLET INTERFACE IMPORTED)
 target_include_directories(PkgConfig::BULLET SYSTEM INTERFACE ${ZEPHRA_WEB_BULLET}/include/bullet)
@@ -45,8 +52,14 @@ target_link_libraries(SDL2::SDL2 INTERFACE ${ZEPHRA_WEB_SDL2}/lib/libSDL2.a)
 add_library(PkgConfig::GLES INTERFACE IMPORTED)
 target_link_options(PkgConfig::GLES INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 add_library(OpenAL::OpenAL INTERFACE IMPORTED)
+# As on the desktop, the headers are included without their AL/ folder.
+target_include_directories(OpenAL::OpenAL SYSTEM INTERFACE ${EMSCRIPTEN_SYSROOT}/include/AL)
 target_link_libraries(OpenAL::OpenAL INTERFACE openal)
 
 # Exceptions on everywhere: a malformed file must log its error, as on the desktop, not abort.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
+
+# CMake 3.25 knows no whole-archive linking for emscripten; wasm-ld takes the same flags as GNU ld.
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)

@@ -6,6 +6,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include <cerrno>
 #include <charconv>
@@ -494,6 +497,10 @@ bool Prefs::Save() {
     Log::Warning("Prefs: saved '" + path + "' but could not sync its folder: " + ErrnoText(errno));
   }
   if (dirFd >= 0) ::close(dirFd);
+#ifdef __EMSCRIPTEN__
+  // In the browser the file lives in memory until the page copies it into IndexedDB.
+  EM_ASM(if (Module.zephraPrefsSaved) Module.zephraPrefsSaved(););
+#endif
   return true;
 }
 

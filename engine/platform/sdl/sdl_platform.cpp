@@ -5,6 +5,7 @@
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 #else
 #include <dlfcn.h>
 #include <link.h>
@@ -19,6 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
+#include "engine/input/device_motion_mapping.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/sdl/screenshot.h"
 #include "engine/platform/sdl/sdl_input_mapping.h"
@@ -134,6 +136,62 @@ struct SdlPlatform::Impl {
   std::bitset<MAX_FINGERS> fingerUsed;
   std::vector<Controller> controllers;
   std::bitset<SDL_NUM_SCANCODES> swallowed;  // window keys whose key-up must not reach the game either
+
+#ifdef __EMSCRIPTEN__
+  bool firstFrameShown = false;
+  bool appleMotionSigns = false;
+
+  // The page's own events, which SDL 2.26 does not turn into its own: a hidden page counts as a lost focus
+  // (it pauses and mutes, and showing it again resumes nothing by itself), the accelerometer, and the
+  // browser window's size (the canvas always fills it).
+  void AttachPage() {
+    appleMotionSigns = EM_ASM_INT({
+      return /iPad|iPhone|iPod/.test(navigator.userAgent) ||
+             (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+    }) != 0;
+    emscripten_set_visibilitychange_callback(this, EM_FALSE,
+                                             [](int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+                                               auto* m = static_cast<Impl*>(self);
+                                               if (e->hidden) {
+                                                 m->FocusLost();
+                                               } else {
+                                                 m->FocusGained();
+                                               }
+                                               return EM_FALSE;
+                                             });
+    emscripten_set_devicemotion_callback(this, EM_FALSE, [](int, const EmscriptenDeviceMotionEvent* e, void* self) {
+      auto* m = static_cast<Impl*>(self);
+      // Some browsers send one reading without values when the sensor starts or is missing.
+      if (!m->input || !(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
+        return EM_FALSE;
+      const int angle = EM_ASM_INT({ return (screen.orientation && screen.orientation.angle) || window.orientation || 0; });
+      const Vector3 g = DeviceMotionMapping::Gravity(e->accelerationIncludingGravityX, e->accelerationIncludingGravityY,
+                                                     e->accelerationIncludingGravityZ, m->appleMotionSigns, angle);
+      m->input->PushAcceleration(g.x, g.y, g.z);
+      return EM_FALSE;
+    });
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
+                                   [](int, const EmscriptenUiEvent*, void* self) {
+                                     static_cast<Impl*>(self)->FitPage();
+                                     return EM_FALSE;
+                                   });
+  }
+
+  void DetachPage() {
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    emscripten_set_devicemotion_callback(nullptr, EM_FALSE, nullptr);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  }
+
+  // The window in CSS pixels; SDL sizes the canvas's pixels by the device pixel ratio (high-DPI window).
+  void FitPage() {
+    if (!window) return;
+    const int w = EM_ASM_INT({ return window.innerWidth; });
+    const int h = EM_ASM_INT({ return window.innerHeight; });
+    SDL_SetWindowSize(window, std::max(w, 1), std::max(h, 1));
+    UpdateSize();
+  }
+#endif
 
   Uint64 frequency = 1;
   Uint64 nextFrame = 0;
@@ -503,8 +561,15 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& error) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int width = options.width, height = options.height;
+#ifdef __EMSCRIPTEN__
+  // The page is the window: the canvas fills it, whatever size was asked for.
+  flags &= ~static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
+  width = EM_ASM_INT({ return window.innerWidth; });
+  height = EM_ASM_INT({ return window.innerHeight; });
+#endif
   m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(options.width, 1), std::max(options.height, 1), flags);
+                              std::max(width, 1), std::max(height, 1), flags);
   if (!m.window) {
     error = std::string("no display with OpenGL ES available (SDL ") + SDL_GetCurrentVideoDriver() +
             " driver: " + SDL_GetError() + ")";
@@ -525,8 +590,13 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& error) {
     return false;
   }
   PinLoadedLibraries();
+#ifdef __EMSCRIPTEN__
+  m.AttachPage();
+  m.fullscreen = false;
+#else
   SetVsync(options.vsync);
   m.fullscreen = options.fullscreen;
+#endif
   m.frequency = SDL_GetPerformanceFrequency();
   m.nextFrame = SDL_GetPerformanceCounter();
   m.drawableWidth = m.drawableHeight = 0;
@@ -538,6 +608,9 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& error) {
 
 void SdlPlatform::Close() {
   Impl& m = *_impl;
+#ifdef __EMSCRIPTEN__
+  if (m.window) m.DetachPage();
+#endif
   for (const Impl::Controller& c : m.controllers) SDL_GameControllerClose(c.handle);
   m.controllers.clear();
   if (m.context) SDL_GL_DeleteContext(m.context);
@@ -624,6 +697,14 @@ void SdlPlatform::Present() {
   SDL_GL_SwapWindow(m.window);
 
   m.lastWait = 0;
+#ifdef __EMSCRIPTEN__
+  // The browser shows the frame when this callback returns and paces the next one itself: no cap here.
+  if (!m.firstFrameShown) {
+    m.firstFrameShown = true;
+    EM_ASM(if (Module.zephraFirstFrame) Module.zephraFirstFrame(););
+  }
+  return;
+#endif
   const int fps = Application::TargetFrameRate();
   if (!m.frameCap || fps <= 0) return;
   // Vsync already holds the frame rate at the display's; waiting on top of it would miss swaps.
