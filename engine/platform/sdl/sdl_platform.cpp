@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <cstring>
 
 #include "engine/audio/audio_listener.h"
@@ -149,32 +150,39 @@ struct SdlPlatform::Impl {
       return /iPad|iPhone|iPod/.test(navigator.userAgent) ||
              (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
     }) != 0;
-    emscripten_set_visibilitychange_callback(this, EM_FALSE,
-                                             [](int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-                                               auto* m = static_cast<Impl*>(self);
-                                               if (e->hidden) {
-                                                 m->FocusLost();
-                                               } else {
-                                                 m->FocusGained();
-                                               }
-                                               return EM_FALSE;
-                                             });
-    emscripten_set_devicemotion_callback(this, EM_FALSE, [](int, const EmscriptenDeviceMotionEvent* e, void* self) {
-      auto* m = static_cast<Impl*>(self);
-      // Some browsers send one reading without values when the sensor starts or is missing.
-      if (!m->input || !(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
-        return EM_FALSE;
-      const int angle = EM_ASM_INT({ return (screen.orientation && screen.orientation.angle) || window.orientation || 0; });
-      const Vector3 g = DeviceMotionMapping::Gravity(e->accelerationIncludingGravityX, e->accelerationIncludingGravityY,
-                                                     e->accelerationIncludingGravityZ, m->appleMotionSigns, angle);
-      m->input->PushAcceleration(g.x, g.y, g.z);
+    // The registration functions are macros: the handlers are named functions, not lambdas with commas.
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, &Impl::OnVisibility);
+    emscripten_set_devicemotion_callback(this, EM_FALSE, &Impl::OnMotion);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &Impl::OnResize);
+  }
+
+  static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    auto* m = static_cast<Impl*>(self);
+    if (e->hidden) {
+      m->FocusLost();
+    } else {
+      m->FocusGained();
+    }
+    return EM_FALSE;
+  }
+
+  static EM_BOOL OnMotion(int, const EmscriptenDeviceMotionEvent* e, void* self) {
+    auto* m = static_cast<Impl*>(self);
+    // Some browsers send one reading without values when the sensor starts or is missing; it arrives as
+    // zeros (this emscripten never fills in supportedFields), and gravity is never exactly zero at rest.
+    const double x = e->accelerationIncludingGravityX, y = e->accelerationIncludingGravityY,
+                 z = e->accelerationIncludingGravityZ;
+    if (!m->input || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || (x == 0.0 && y == 0.0 && z == 0.0))
       return EM_FALSE;
-    });
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
-                                   [](int, const EmscriptenUiEvent*, void* self) {
-                                     static_cast<Impl*>(self)->FitPage();
-                                     return EM_FALSE;
-                                   });
+    const int angle = EM_ASM_INT({ return (screen.orientation && screen.orientation.angle) || window.orientation || 0; });
+    const Vector3 g = DeviceMotionMapping::Gravity(x, y, z, m->appleMotionSigns, angle);
+    m->input->PushAcceleration(g.x, g.y, g.z);
+    return EM_FALSE;
+  }
+
+  static EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* self) {
+    static_cast<Impl*>(self)->FitPage();
+    return EM_FALSE;
   }
 
   void DetachPage() {
