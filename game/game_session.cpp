@@ -17,6 +17,7 @@
 #include "game/content_paths.h"
 #include "game/game_registry.h"
 #include "game/game_state_probe.h"
+#include "game/replay_script_actions.h"
 
 namespace game {
 
@@ -99,6 +100,7 @@ int GameSession::StartUp(std::function<double()> traceClock) {
     settings["touchMouse"] = _runtime->Input().MouseAsTouch();
     settings["autopilot"] = _options.autopilot;
     settings["prefs"] = PrefsFileObject();
+    settings["platform"] = ReplayScriptActions::Platform();
     std::string error;
     if (!_recorder.Open(_options.record, settings, error)) {
       engine::Log::Error(error);
