@@ -2,6 +2,7 @@
 #include "game/window_runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -76,6 +77,7 @@ struct WindowRunner::State {
   std::int64_t frames = 0;
   double realTime = 0.0;
   int exitCode = GameSession::EXIT_OK;  // what the frames decided (a failed screenshot)
+  double frameWork = 0.0;               // seconds spent in the engine's frames, for the closing summary
   int finalCode = GameSession::EXIT_OK;  // what the run returns, once it has ended
 
   engine::SdlPlatform platform;
@@ -171,7 +173,9 @@ bool WindowRunner::State::Frame(double realDt) {
   if (!screenshotRun && options.seconds && realTime + TIME_EPSILON >= *options.seconds) return false;
 
   engine::Engine& engine = session->Engine();
+  const auto workStart = std::chrono::steady_clock::now();
   engine.Frame(dt);
+  frameWork += std::chrono::duration<double>(std::chrono::steady_clock::now() - workStart).count();
   // What the frame took, not the frame cap's wait: a game capped at 30 fps must not read as too slow.
   if (renderScale && renderScale->AddFrame(std::max(0.0, realDt - platform.LastFrameWaitSeconds()))) {
     render->RenderScale(renderScale->Scale());
@@ -208,6 +212,14 @@ bool WindowRunner::State::Frame(double realDt) {
 }
 
 void WindowRunner::State::End() {
+  if (frames > 0) {
+    // What the engine's own work costs here, rasterising aside (the GL driver or the browser does that):
+    // the figure to compare between machines and between the desktop and browser builds.
+    char line[128];
+    std::snprintf(line, sizeof line, "Frame work: %.2f ms per frame on average over %lld frames",
+                  frameWork * 1000.0 / static_cast<double>(frames), static_cast<long long>(frames));
+    engine::Log::Info(line);
+  }
   finalCode = session->Finish(exitCode);
   ui->RemovePanel(&overlays->Inspector());
   ui->RemovePanel(&overlays->Perf());
