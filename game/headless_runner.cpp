@@ -36,10 +36,11 @@ bool HeadlessRunner::PrepareReplay(std::string& error) {
   }
   const std::string platform = settings.value("platform", std::string("native"));
   if (platform != ReplayScriptActions::Platform()) {
-    error = _options.replay + ": recorded in the " + platform + " build, and this is the " +
-            ReplayScriptActions::Platform() +
-            " build; their sine, cosine and other trigonometric functions differ in the last bits, so the flight "
-            "would part from the recording: replay it in the kind of build that made it";
+    error =
+        _options.replay + ": recorded in the " + platform + " build, and this is the " +
+        ReplayScriptActions::Platform() +
+        " build; their sine, cosine and other trigonometric functions differ in the last bits, so the flight "
+        "would part from the recording: replay it in the kind of build that made it";
     return false;
   }
   if (recording.FrameTimes().empty()) {

@@ -69,7 +69,8 @@ std::vector<std::uint8_t> IconPainter::Paint(int size, float fill) {
     engine::Vector3 normal = glm::cross(b3 - a3, c3 - a3);
     if (glm::length(normal) < 1e-9f) continue;
     normal = glm::normalize(normal);
-    const engine::Color base = ia < plane->colors.size() ? plane->colors[ia] : engine::Color{0.8f, 0.8f, 0.8f, 1.0f};
+    const engine::Color base =
+        ia < plane->colors.size() ? plane->colors[ia] : engine::Color{0.8f, 0.8f, 0.8f, 1.0f};
     const float light = 0.45f + 0.55f * std::abs(glm::dot(normal, sun));
     const Point a = project(a3), b = project(b3), c = project(c3);
     const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);

@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
                            Icon{"icon-maskable-512.png", 512, 0.6f}}) {
     std::string error;
     const std::string path = folder + "/" + icon.name;
-    if (!engine::Screenshot::WritePng(path, icon.size, icon.size, game::IconPainter::Paint(icon.size, icon.fill),
-                                      error)) {
+    if (!engine::Screenshot::WritePng(path, icon.size, icon.size,
+                                      game::IconPainter::Paint(icon.size, icon.fill), error)) {
       std::fprintf(stderr, "zephra_icons: %s: %s\n", path.c_str(), error.c_str());
       return 1;
     }

@@ -76,8 +76,8 @@ struct WindowRunner::State {
   const double shotAt;
   std::int64_t frames = 0;
   double realTime = 0.0;
-  int exitCode = GameSession::EXIT_OK;  // what the frames decided (a failed screenshot)
-  double frameWork = 0.0;               // seconds spent in the engine's frames, for the closing summary
+  int exitCode = GameSession::EXIT_OK;   // what the frames decided (a failed screenshot)
+  double frameWork = 0.0;                // seconds spent in the engine's frames, for the closing summary
   int finalCode = GameSession::EXIT_OK;  // what the run returns, once it has ended
 
   engine::SdlPlatform platform;

@@ -176,7 +176,8 @@ double FloatText::ShortestDouble(float value) {
   char text[32];
   const auto [end, ec] = ToChars(text, text + sizeof text, value);
   double wide = 0.0;
-  if (ec == std::errc() && FromChars(text, end, wide).ec == std::errc() && static_cast<float>(wide) == value) {
+  if (ec == std::errc() && FromChars(text, end, wide).ec == std::errc() &&
+      static_cast<float>(wide) == value) {
     return wide;
   }
   return static_cast<double>(value);

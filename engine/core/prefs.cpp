@@ -26,8 +26,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/core/float_text.h"
+#include "engine/core/log.h"
 #include "engine/core/mathf.h"
 
 namespace engine {

@@ -35,12 +35,36 @@ std::string Library(float value) {
 }
 
 TEST(FloatText, WritesWhatTheLibraryWrites) {
-  const double table[] = {0.0,    -0.0,  1.0,     -1.0,    0.1,     0.5,       1e-5,   1.5e-7, 123456.0,
-                          1e15,   1e16,  1e21,    1e22,    1e23,    12345678.9, 5e-324, 1e308,  3.14159265358979,
-                          100.0,  1e-3,  0.0001,  123e-20, 2.5e10,  9007199254740993.0,
-                          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                          std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::max(),
-                          std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min()};
+  const double table[] = {0.0,
+                          -0.0,
+                          1.0,
+                          -1.0,
+                          0.1,
+                          0.5,
+                          1e-5,
+                          1.5e-7,
+                          123456.0,
+                          1e15,
+                          1e16,
+                          1e21,
+                          1e22,
+                          1e23,
+                          12345678.9,
+                          5e-324,
+                          1e308,
+                          3.14159265358979,
+                          100.0,
+                          1e-3,
+                          0.0001,
+                          123e-20,
+                          2.5e10,
+                          9007199254740993.0,
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::max(),
+                          std::numeric_limits<double>::min(),
+                          std::numeric_limits<double>::denorm_min()};
   for (double v : table) {
     EXPECT_EQ(Portable(v, false), Library(v)) << "double " << v;
     const auto f = static_cast<float>(v);
@@ -70,10 +94,10 @@ TEST(FloatText, TooSmallABufferIsReported) {
 
 TEST(FloatText, ReadsWhatTheLibraryReads) {
   // Accepted, rejected and partly read texts: stop position, error and value must all match.
-  const char* table[] = {"1",     "-2.5",   "0.1",  ".5",    "5.",    "1e10",  "1E-3",    "1e",   "1e+",
-                         "+1",    " 1",     "0x1A", "inf",   "-INF",  "infinity", "nan",  "nan(abc)",
-                         "nan(",  "1e999",  "1e-999", "abc",  "",      "-",     ".",      "12abc", "4.9e-324",
-                         "1.5e-310", "00012", "-0"};
+  const char* table[] = {"1",        "-2.5",     "0.1",      ".5",     "5.",  "1e10", "1E-3",     "1e",
+                         "1e+",      "+1",       " 1",       "0x1A",   "inf", "-INF", "infinity", "nan",
+                         "nan(abc)", "nan(",     "1e999",    "1e-999", "abc", "",     "-",        ".",
+                         "12abc",    "4.9e-324", "1.5e-310", "00012",  "-0"};
   for (const char* text : table) {
     const char* last = text + std::strlen(text);
     double mine = -7.0, theirs = -7.0;

@@ -23,10 +23,7 @@ const Gain = (page) => page.evaluate(() => {
 });
 
 test('hiding the page pauses and silences the level; showing it resumes nothing', async () => {
-  const site = await S.StartSite();
-  const {context, close} = await S.Launch();
-  try {
-    const page = await context.newPage();
+  await S.WithBrowser({}, async ({page, site}) => {
     await S.Open(page, site.url, {
       args: ['--level', '1', ...S.FAST],
       script: [{at: 1.0, do: 'call', path: '#UIEventsPublisher', call: 'PublishPlay'}],
@@ -43,8 +40,5 @@ test('hiding the page pauses and silences the level; showing it resumes nothing'
     await S.WaitGameTime(page, paused.t + 2);
     const later = S.States(await S.Trace(page)).pop();
     assert.ok(later.paused && later.timeScale === 0, `resumed by itself: ${JSON.stringify(later)}`);
-  } finally {
-    await close();
-    site.server.close();
-  }
+  });
 });

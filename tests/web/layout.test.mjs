@@ -12,10 +12,7 @@ function Overlap(a, b) {
 
 for (const viewport of [{width: 1280, height: 720}, {width: 720, height: 1280}, {width: 844, height: 390}]) {
   test(`the menu fits a ${viewport.width}x${viewport.height} screen without overlaps`, async () => {
-    const site = await S.StartSite();
-    const {context, close} = await S.Launch({viewport});
-    try {
-      const page = await context.newPage();
+    await S.WithBrowser({viewport}, async ({page, site}) => {
       await S.Open(page, site.url, {
         args: ['--level', '1', ...S.FAST],
         script: ELEMENTS.map((path) => ({at: 6.5, do: 'probe', path})),
@@ -32,18 +29,12 @@ for (const viewport of [{width: 1280, height: 720}, {width: 720, height: 1280}, 
           assert.ok(!Overlap(r, boxes[j]), `${ELEMENTS[i]} ${r} overlaps ${ELEMENTS[j]} ${boxes[j]}`);
         }
       }
-    } finally {
-      await close();
-      site.server.close();
-    }
+    });
   });
 }
 
 test('a resize in flight keeps the game running at the new size', async () => {
-  const site = await S.StartSite();
-  const {context, close} = await S.Launch();
-  try {
-    const page = await context.newPage();
+  await S.WithBrowser({}, async ({page, site}) => {
     await S.Open(page, site.url, {
       args: ['--level', '1', ...S.FAST],
       script: [{at: 1.0, do: 'call', path: '#UIEventsPublisher', call: 'PublishPlay'}],
@@ -56,8 +47,5 @@ test('a resize in flight keeps the game running at the new size', async () => {
     assert.deepEqual(size, [600 * ratio, 900 * ratio]);
     const last = S.States(await S.Trace(page)).pop();
     assert.ok(last.levelStarted && last.timeScale > 0 && last.t > flying.t + 2.5);
-  } finally {
-    await close();
-    site.server.close();
-  }
+  });
 });

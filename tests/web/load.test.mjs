@@ -18,10 +18,7 @@ async function AssertLevelPicture(page) {
 const MENU = [{at: 6.5, do: 'probe', path: '/Canvas/MainMenu/Play'}];
 
 test('the first frame comes and shows sky over ground or water', async () => {
-  const site = await S.StartSite();
-  const {context, close} = await S.Launch();
-  try {
-    const page = await context.newPage();
+  await S.WithBrowser({}, async ({page, site}) => {
     await S.Open(page, site.url, {args: ['--level', '1'], script: MENU});
     const firstFrame = await page.evaluate(() => window.zephraFirstFrameMs);
     // Measured and reported: swiftshader on two busy CI cores cannot promise 2 s (see docs/performance.md).
@@ -32,17 +29,11 @@ test('the first frame comes and shows sky over ground or water', async () => {
     await AssertLevelPicture(page);
     const log = await page.evaluate(() => window.zephraLog.join('\n'));
     assert.match(log, /Renderer: RGBA(16F|8) off-screen targets/);
-  } finally {
-    await close();
-    site.server.close();
-  }
+  });
 });
 
 test('without float colour buffers (many phones) the game draws 8-bit targets and says so', async () => {
-  const site = await S.StartSite();
-  const {context, close} = await S.Launch();
-  try {
-    const page = await context.newPage();
+  await S.WithBrowser({}, async ({page, site}) => {
     await page.addInitScript(() => {
       const hidden = ['EXT_color_buffer_float', 'EXT_color_buffer_half_float'];
       const proto = WebGL2RenderingContext.prototype;
@@ -55,8 +46,5 @@ test('without float colour buffers (many phones) the game draws 8-bit targets an
     const log = await page.evaluate(() => window.zephraLog.join('\n'));
     assert.match(log, /Renderer: RGBA8 off-screen targets/);
     await AssertLevelPicture(page);
-  } finally {
-    await close();
-    site.server.close();
-  }
+  });
 });

@@ -5,10 +5,7 @@ import assert from 'node:assert/strict';
 import * as S from './support.mjs';
 
 test('the second visit plays offline and the app is installable', async () => {
-  const site = await S.StartSite();
-  const {context, close} = await S.Launch();
-  try {
-    const page = await context.newPage();
+  await S.WithBrowser({}, async ({page, context, site}) => {
     await S.Open(page, site.url, {args: ['--level', '1', ...S.FAST]});
     // Installed and in control, with every file of the site cached.
     await page.waitForFunction(async () => {
@@ -30,8 +27,5 @@ test('the second visit plays offline and the app is installable', async () => {
     await page.waitForFunction(() => window.zephraFirstFrameMs !== undefined, null, {timeout: S.LONG});
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'no worker in control');
     await S.WaitGameTime(page, 3);
-  } finally {
-    await close();
-    site.server.close();
-  }
+  });
 });

@@ -19,10 +19,7 @@ async function WaitStored(page) {
 }
 
 test('inverted pitch survives a reload, and a corrupt store gives defaults and a warning', async () => {
-  const site = await S.StartSite();
-  const {context, close} = await S.Launch();
-  try {
-    const page = await context.newPage();
+  await S.WithBrowser({}, async ({page, site}) => {
     await S.Open(page, site.url, {
       args: ['--level', '1', ...S.FAST],
       script: [{at: 6.5, do: 'click', path: '/Canvas/MainMenu/Controls'},
@@ -53,8 +50,5 @@ test('inverted pitch survives a reload, and a corrupt store gives defaults and a
     await S.WaitFor(page, (e) => e.ev === 'state', 'a running game after the corrupt store');
     const stored = await StoredPrefs(page);
     assert.notEqual(stored && stored.FlightControls_InversePitch, 1, 'the corrupt value was used');
-  } finally {
-    await close();
-    site.server.close();
-  }
+  });
 });

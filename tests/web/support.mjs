@@ -137,3 +137,16 @@ export function ProbeSteps(paths, from, to, every) {
   }
   return steps;
 }
+
+// Runs body({page, context, site}) in a fresh browser against the served site, and closes both afterwards.
+export async function WithBrowser(options, body) {
+  const site = await StartSite();
+  const {context, close} = await Launch(options);
+  try {
+    const page = await context.newPage();
+    await body({page, context, site});
+  } finally {
+    await close();
+    site.server.close();
+  }
+}

@@ -7,10 +7,7 @@ import * as S from './support.mjs';
 const G = 9.80665;
 
 test('tilting the phone steers the roll, after the calibration popup', async () => {
-  const site = await S.StartSite();
-  const {context, close} = await S.Launch({hasTouch: true});
-  try {
-    const page = await context.newPage();
+  await S.WithBrowser({hasTouch: true}, async ({page, context, site}) => {
     const cdp = await context.newCDPSession(page);
     // Chromium's sensors, overridden before the page opens (afterwards it fires one empty reading only).
     const sensors = ['accelerometer', 'linear-acceleration', 'gyroscope'];
@@ -49,8 +46,5 @@ test('tilting the phone steers the roll, after the calibration popup', async () 
     const left = await S.WaitFor(page, (e) => e.ev === 'state' && e.t > right.t && e.axes.Roll < -0.2,
                                  'a roll to the left from tilting', 60000);
     assert.ok(left.t > right.t);
-  } finally {
-    await close();
-    site.server.close();
-  }
+  });
 });

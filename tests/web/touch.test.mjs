@@ -4,10 +4,7 @@ import assert from 'node:assert/strict';
 import * as S from './support.mjs';
 
 test('a tap on PLAY starts the level and the joystick banks the aeroplane', async () => {
-  const site = await S.StartSite();
-  const {context, close} = await S.Launch({hasTouch: true});
-  try {
-    const page = await context.newPage();
+  await S.WithBrowser({hasTouch: true}, async ({page, context, site}) => {
     const joystick = '/Canvas/TouchControls/Joystick';
     await S.Open(page, site.url, {
       args: ['--level', '1', '--prefs', '/tmp/prefs.json', ...S.FAST],
@@ -42,8 +39,5 @@ test('a tap on PLAY starts the level and the joystick banks the aeroplane', asyn
     const released = await S.WaitFor(page, (e) => e.ev === 'state' && e.t > after.t && Math.abs(e.axes.Roll) < 0.05,
                                      'the roll let go with the finger');
     assert.ok(released);
-  } finally {
-    await close();
-    site.server.close();
-  }
+  });
 });

@@ -146,10 +146,13 @@ struct SdlPlatform::Impl {
   // (it pauses and mutes, and showing it again resumes nothing by itself), the accelerometer, and the
   // browser window's size (the canvas always fills it).
   void AttachPage() {
+    // The braces hold JavaScript, which the formatter would break.
+    // clang-format off
     appleMotionSigns = EM_ASM_INT({
       return /iPad|iPhone|iPod/.test(navigator.userAgent) ||
              (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
     }) != 0;
+    // clang-format on
     // The registration functions are macros: the handlers are named functions, not lambdas with commas.
     emscripten_set_visibilitychange_callback(this, EM_FALSE, &Impl::OnVisibility);
     emscripten_set_devicemotion_callback(this, EM_FALSE, &Impl::OnMotion);
@@ -172,9 +175,11 @@ struct SdlPlatform::Impl {
     // zeros (this emscripten never fills in supportedFields), and gravity is never exactly zero at rest.
     const double x = e->accelerationIncludingGravityX, y = e->accelerationIncludingGravityY,
                  z = e->accelerationIncludingGravityZ;
-    if (!m->input || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || (x == 0.0 && y == 0.0 && z == 0.0))
+    if (!m->input || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) ||
+        (x == 0.0 && y == 0.0 && z == 0.0))
       return EM_FALSE;
-    const int angle = EM_ASM_INT({ return (screen.orientation && screen.orientation.angle) || window.orientation || 0; });
+    const int angle =
+        EM_ASM_INT({ return (screen.orientation && screen.orientation.angle) || window.orientation || 0; });
     const Vector3 g = DeviceMotionMapping::Gravity(x, y, z, m->appleMotionSigns, angle);
     m->input->PushAcceleration(g.x, g.y, g.z);
     return EM_FALSE;
@@ -427,7 +432,8 @@ struct SdlPlatform::Impl {
     if (relativeMouse) {
       const float sx = static_cast<float>(drawableWidth) / static_cast<float>(std::max(windowWidth, 1));
       const float sy = static_cast<float>(drawableHeight) / static_cast<float>(std::max(windowHeight, 1));
-      relativePosition += Vector2(static_cast<float>(motion.xrel) * sx, -static_cast<float>(motion.yrel) * sy);
+      relativePosition +=
+          Vector2(static_cast<float>(motion.xrel) * sx, -static_cast<float>(motion.yrel) * sy);
       input->PushMouseMove(relativePosition.x, relativePosition.y);
     } else {
       const Vector2 p = ToPixels(motion.x, motion.y);
