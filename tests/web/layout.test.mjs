@@ -33,8 +33,8 @@ for (const viewport of [{width: 1280, height: 720}, {width: 720, height: 1280}, 
   });
 }
 
-test('a resize in flight keeps the game running at the new size', async () => {
-  await S.WithBrowser({}, async ({page, site}) => {
+test('a resize in flight keeps the game running at the new size, drawn at the pixel ratio', async () => {
+  await S.WithBrowser({deviceScaleFactor: 2}, async ({page, site}) => {
     await S.Open(page, site.url, {
       args: ['--level', '1', ...S.FAST],
       script: [{at: 1.0, do: 'call', path: '#UIEventsPublisher', call: 'PublishPlay'}],
@@ -43,8 +43,7 @@ test('a resize in flight keeps the game running at the new size', async () => {
     await page.setViewportSize({width: 600, height: 900});
     await S.WaitGameTime(page, flying.t + 3);
     const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-    const ratio = await page.evaluate(() => window.devicePixelRatio);
-    assert.deepEqual(size, [600 * ratio, 900 * ratio]);
+    assert.deepEqual(size, [1200, 1800]);
     const last = S.States(await S.Trace(page)).pop();
     assert.ok(last.levelStarted && last.timeScale > 0 && last.t > flying.t + 2.5);
   });

@@ -33,6 +33,7 @@ export async function Launch(options = {}) {
     args: CHROMIUM_ARGS,
     viewport: options.viewport || {width: 1280, height: 720},
     hasTouch: options.hasTouch ?? false,
+    deviceScaleFactor: options.deviceScaleFactor ?? 1,
     isMobile: false,
   });
   const close = async () => {
