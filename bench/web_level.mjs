@@ -9,13 +9,15 @@ import path from 'node:path';
 import * as S from '../tests/web/support.mjs';
 
 const seconds = Number(process.argv[2] || 60);
-const args = ['--level', '1', '--autopilot', '--seconds', String(seconds)];
+// The perf overlay times the frame's phases, so the work outside rendering can be told apart.
+const args = ['--level', '1', '--autopilot', '--seconds', String(seconds), '--perf-overlay'];
 
 function Summary(lines) {
-  const work = lines.map((l) => /Frame work: ([0-9.]+) ms per frame on average over (\d+) frames/.exec(l))
+  const work = lines.map((l) => /Frame work: ([0-9.]+) ms per frame on average over (\d+) frames(?: \(([0-9.]+) ms outside rendering\))?/.exec(l))
                    .filter(Boolean).pop();
   const scale = lines.map((l) => /Render scale (\d+)%/.exec(l)).filter(Boolean).pop();
   return {workMs: work ? Number(work[1]) : NaN, frames: work ? Number(work[2]) : NaN,
+          outsideMs: work && work[3] ? Number(work[3]) : NaN,
           scale: scale ? Number(scale[1]) / 100 : 1};
 }
 
@@ -52,4 +54,6 @@ console.log(`frame rate    ${fps.toFixed(1)} fps over the run's second half (128
 console.log(`render scale  ${web.scale} settled in the browser, ${native.scale} natively`);
 console.log(`engine work   ${web.workMs.toFixed(2)} ms per frame in the browser (${web.frames} frames), ` +
             `${native.workMs.toFixed(2)} ms natively (${exe || 'no native build'}, ${native.frames} frames)`);
-console.log(`ratio         ${(web.workMs / native.workMs).toFixed(2)}`);
+console.log(`outside render ${web.outsideMs.toFixed(2)} ms in the browser, ${native.outsideMs.toFixed(2)} ms natively`);
+console.log(`ratio         ${(web.workMs / native.workMs).toFixed(2)} whole frame, ` +
+            `${(web.outsideMs / native.outsideMs).toFixed(2)} outside rendering`);

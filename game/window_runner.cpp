@@ -78,6 +78,9 @@ struct WindowRunner::State {
   double realTime = 0.0;
   int exitCode = GameSession::EXIT_OK;   // what the frames decided (a failed screenshot)
   double frameWork = 0.0;                // seconds spent in the engine's frames, for the closing summary
+  double renderWork = 0.0;  // of which in the render phase, while the perf overlay times the phases
+  double timedWork = 0.0;
+  std::int64_t timedFrames = 0;
   int finalCode = GameSession::EXIT_OK;  // what the run returns, once it has ended
 
   engine::SdlPlatform platform;
@@ -175,7 +178,14 @@ bool WindowRunner::State::Frame(double realDt) {
   engine::Engine& engine = session->Engine();
   const auto workStart = std::chrono::steady_clock::now();
   engine.Frame(dt);
-  frameWork += std::chrono::duration<double>(std::chrono::steady_clock::now() - workStart).count();
+  const double work = std::chrono::duration<double>(std::chrono::steady_clock::now() - workStart).count();
+  frameWork += work;
+  // The phases hold this frame alone: the dev overlays reset them after each frame.
+  if (engine.PhaseTiming() && engine.PhaseTimes().frames > 0) {
+    renderWork += static_cast<double>(engine.PhaseTimes().render) * 1e-9;
+    timedWork += work;
+    ++timedFrames;
+  }
   // What the frame took, not the frame cap's wait: a game capped at 30 fps must not read as too slow.
   if (renderScale && renderScale->AddFrame(std::max(0.0, realDt - platform.LastFrameWaitSeconds()))) {
     render->RenderScale(renderScale->Scale());
@@ -215,9 +225,15 @@ void WindowRunner::State::End() {
   if (frames > 0) {
     // What the engine's own work costs here, rasterising aside (the GL driver or the browser does that):
     // the figure to compare between machines and between the desktop and browser builds.
-    char line[128];
-    std::snprintf(line, sizeof line, "Frame work: %.2f ms per frame on average over %lld frames",
-                  frameWork * 1000.0 / static_cast<double>(frames), static_cast<long long>(frames));
+    char line[160];
+    const double perFrame = frameWork * 1000.0 / static_cast<double>(frames);
+    int n = std::snprintf(line, sizeof line, "Frame work: %.2f ms per frame on average over %lld frames", perFrame,
+                          static_cast<long long>(frames));
+    // With the perf overlay on: the part outside rendering, which no GL driver's work is mixed into.
+    if (timedFrames > 0 && n > 0 && static_cast<std::size_t>(n) < sizeof line) {
+      std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " (%.2f ms outside rendering)",
+                    (timedWork - renderWork) * 1000.0 / static_cast<double>(timedFrames));
+    }
     engine::Log::Info(line);
   }
   finalCode = session->Finish(exitCode);
