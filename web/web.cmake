@@ -32,9 +32,13 @@ target_include_directories(glm::glm SYSTEM INTERFACE ${web_headers})
 add_library(Threads::Threads INTERFACE IMPORTED)  # the browser build runs on one thread
 # Debian's libstb carries the compiled functions for the desktop; here they are compiled from its headers.
 set(web_stb ${CMAKE_BINARY_DIR}/web_stb.cpp)
-file(WRITE ${web_stb} "// The stb functions the game calls, compiled from Debian's headers.\n"
-     "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n"
-     "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n")
+# Written only when it changes, so a new configure does not relink the game.
+file(CONFIGURE OUTPUT ${web_stb} CONTENT "// The stb functions the game calls, compiled from Debian's headers.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+")
 add_library(zephra_web_stb STATIC ${web_stb})
 target_include_directories(zephra_web_stb SYSTEM PUBLIC /usr/include/stb)
 add_library(PkgConfig::STB INTERFACE IMPORTED)
