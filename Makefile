@@ -13,7 +13,7 @@ ARGS ?=
 SOURCE_DIRS := engine gameplay extras game tests bench fuzz
 TIDY_DIRS := engine|gameplay|extras|game
 
-.PHONY: build play test bench deps clean format tidy fuzz soak
+.PHONY: build play test bench deps clean format tidy fuzz soak web web-serve web-test
 
 build: deps
 	cmake --preset dev
@@ -42,6 +42,28 @@ test: build
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	$(MAKE) web-test
+
+# The browser build: a static site in build/web (emscripten; Bullet and SDL2 built once into a cache by
+# scripts/deps.sh web). The icons are drawn by the desktop build's icon tool, which runs on this machine.
+web:
+	bash scripts/deps.sh web
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target zephra_icons
+	NODE_PATH=/usr/share/nodejs cmake --preset web
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+	./build/dev/zephra_icons build/web
+
+# Serves build/web on 127.0.0.1 (PORT, default 8080) and prints the address.
+PORT ?= 8080
+web-serve: web
+	node tests/web/serve.mjs build/web $(PORT)
+
+# The browser tests: headless Chromium (software WebGL) against build/web, through the game's own
+# scenario scripts and traces.
+web-test: web
+	npm ci --no-audit --no-fund
+	node --test --test-concurrency=1 tests/web/
 
 # Benchmarks in a release build of their own; each prints Google Benchmark's table.
 bench: deps

@@ -7,13 +7,15 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/core/float_text.h"
+
 namespace game {
 namespace {
 
 bool ParseDouble(std::string_view text, double& out) {
   if (text.empty()) return false;
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = engine::FloatText::FromChars(text.data(), end, out);
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

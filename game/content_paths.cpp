@@ -24,6 +24,9 @@ std::string ContentPaths::Choose(const std::string& envValue, const std::string&
 }
 
 std::string ContentPaths::ContentDir() {
+#ifdef __EMSCRIPTEN__
+  return "/content";  // where the page's data package puts it
+#endif
   const char* env = std::getenv("ZEPHRA_CONTENT");
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);

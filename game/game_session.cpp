@@ -17,6 +17,7 @@
 #include "game/game_registry.h"
 #include "game/game_state_probe.h"
 #include "game/replay_prefs.h"
+#include "game/replay_script_actions.h"
 
 namespace game {
 
@@ -126,6 +127,7 @@ int GameSession::StartUp(std::function<double()> traceClock) {
     settings["touchMouse"] = _runtime->Input().MouseAsTouch();
     settings["autopilot"] = _options.autopilot;
     settings["prefs"] = PrefsObject(_options);
+    settings["platform"] = ReplayScriptActions::Platform();
     std::string error;
     if (!_recorder.Open(_options.record, settings, error)) {
       // A file that cannot be made is a wrong path; one that cannot be written to (a full disk) has been

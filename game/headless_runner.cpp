@@ -15,6 +15,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "game/game_state_probe.h"
+#include "game/replay_script_actions.h"
 #include "game/scenario_script.h"
 
 namespace game {
@@ -48,6 +49,15 @@ bool HeadlessRunner::PrepareReplay(std::string& error) {
   const nlohmann::json& settings = recording.Recording();
   if (settings.is_null()) {
     error = _options.replay + ": not a recording (it has no \"recording\" step)";
+    return false;
+  }
+  const std::string platform = settings.value("platform", std::string("native"));
+  if (platform != ReplayScriptActions::Platform()) {
+    error =
+        _options.replay + ": recorded in the " + platform + " build, and this is the " +
+        ReplayScriptActions::Platform() +
+        " build; their sine, cosine and other trigonometric functions differ in the last bits, so the flight "
+        "would part from the recording: replay it in the kind of build that made it";
     return false;
   }
   if (recording.FrameTimes().empty()) {

@@ -78,6 +78,14 @@ bool NothingToDo(const Json&, ScriptContext&, std::string&) { return true; }
 
 }  // namespace
 
+const char* ReplayScriptActions::Platform() {
+#ifdef __EMSCRIPTEN__
+  return "web";
+#else
+  return "native";
+#endif
+}
+
 void ReplayScriptActions::AppendTo(std::vector<ScriptAction>& table) {
   constexpr bool NOT_COPIED = false;  // a recording writes its own
   table.push_back({"recording",
@@ -89,7 +97,8 @@ void ReplayScriptActions::AppendTo(std::vector<ScriptAction>& table) {
                     {"dt", KIND_NUMBER | KIND_NULL, false},
                     {"touchMouse", KIND_BOOL, false},
                     {"autopilot", KIND_BOOL, false},
-                    {"prefs", KIND_ANY, false}},
+                    {"prefs", KIND_ANY, false},
+                    {"platform", KIND_STRING, false}},
                    CheckRecording,
                    NothingToDo,
                    NOT_COPIED});

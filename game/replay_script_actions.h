@@ -11,6 +11,10 @@ namespace game {
 class ReplayScriptActions {
  public:
   static constexpr int RECORDING_VERSION = 1;
+  // The build a recording names ("native" or "web"): the C libraries' trigonometric functions differ in
+  // their last bits between the two, so a flight replays the same only in the kind of build that made it.
+  // Recordings that name none were made natively.
+  static const char* Platform();
 
   // recording and frames, in that order.
   static void AppendTo(std::vector<ScriptAction>& table);

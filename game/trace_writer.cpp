@@ -10,6 +10,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_channel.h"
+#include "engine/core/float_text.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
@@ -41,11 +42,7 @@ double TraceWriter::Now() const { return _clock ? _clock() : engine::Time::Realt
 TraceWriter::Line TraceWriter::FloatValue(float value) {
   if (!std::isfinite(value)) return nullptr;
   // The shortest text that reads back as this float, read as a double, prints the same way.
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  double shortest = value;
-  if (ec == std::errc()) std::from_chars(buffer, end, shortest);
-  return shortest;
+  return engine::FloatText::ShortestDouble(value);
 }
 
 void TraceWriter::Attach(engine::Engine& engine) {

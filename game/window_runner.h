@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "game/command_line.h"
 #include "game/game_session.h"
@@ -18,6 +19,9 @@ class WindowRunner {
   static constexpr int WINDOW_HEIGHT = 720;
 
   explicit WindowRunner(GameOptions options);
+  ~WindowRunner();
+  WindowRunner(const WindowRunner&) = delete;
+  WindowRunner& operator=(const WindowRunner&) = delete;
 
   // The whole run; returns the process exit code.
   //
@@ -28,12 +32,15 @@ class WindowRunner {
   // the picture depends on the seed and script only; the frame whose end reaches --at (default 1)
   // is written to FILE as a PNG of the window's pixel size, and the run ends with 0 (2 when the file
   // cannot be written). The offscreen video driver is allowed for these, so they need no screen.
+  //
+  // In the browser the page's own loop calls the frames: Run returns 0 once the game is running and
+  // the end of the run (Application::Quit, --seconds, a screenshot) is logged with its code instead.
   int Run();
 
  private:
-  GameOptions _options;
-  std::int64_t _frames = 0;
-  double _realTime = 0.0;
+  struct State;
+  // On the heap: the browser's loop calls frames after this function's stack frame is gone.
+  std::unique_ptr<State> _state;
 };
 
 }  // namespace game

@@ -12,6 +12,20 @@ PACKAGES=(
 if [[ "${1:-}" == "fuzz" ]]; then
   PACKAGES+=(clang libclang-rt-14-dev)
 fi
+# `deps.sh web`: also emscripten, Chromium and node for the browser build and its tests, then Bullet and
+# SDL2 built for WebAssembly (scripts/web_libs.sh) from Debian's source packages.
+if [[ "${1:-}" == "web" ]]; then
+  PACKAGES+=(emscripten chromium nodejs dpkg-dev xz-utils ca-certificates gzip python3)
+  # Some nodejs builds carry npm themselves; Debian's own needs its npm package.
+  if ! command -v npm >/dev/null 2>&1; then
+    PACKAGES+=(npm)
+  fi
+fi
+web_libs() {
+  if [[ "${1:-}" == "web" ]]; then
+    bash "$(dirname "${BASH_SOURCE[0]}")/web_libs.sh"
+  fi
+}
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
@@ -24,6 +38,7 @@ done
 
 if [[ ${#missing[@]} -eq 0 ]]; then
   echo "deps: all ${#PACKAGES[@]} packages present"
+  web_libs "${1:-}"
   exit 0
 fi
 
@@ -49,3 +64,4 @@ echo "deps: installing ${missing[*]}"
 "${as_root[@]}" apt-get update -q
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -q --no-install-recommends "${missing[@]}"
+web_libs "${1:-}"

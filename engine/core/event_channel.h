@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/atomic_shared_ptr.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -178,7 +179,7 @@ class EventChannel {
   }
 
   // Null while empty, so an empty channel costs nothing to raise.
-  std::atomic<std::shared_ptr<const ActionType>> _action;
+  AtomicSharedPtr<const ActionType> _action;
   const char* _name;
   void (*_beforeUse)() = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/core/float_text.h"
 #include "engine/core/mathf.h"
 
 namespace engine {
@@ -35,10 +36,7 @@ std::string JsonTypeName(const Json& j) {
 
 double FloatForJson(float value) {
   if (!std::isfinite(value)) return 0.0;  // JSON has no NaN or infinity
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value);
-  *result.ptr = '\0';
-  return std::strtod(buffer, nullptr);
+  return FloatText::ShortestDouble(value);
 }
 
 bool ReadFloats(const Json& j, float* out, std::size_t count, std::size_t minCount, std::string& error) {

@@ -1,6 +1,7 @@
 // Object identity, destroyed state and weak references that read empty once their target is gone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {

@@ -6,6 +6,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include <cerrno>
 #include <charconv>
@@ -23,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/float_text.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
@@ -336,16 +340,7 @@ void RemoveStaleTemporaries(const std::string& path) {
 
 // The double whose shortest text is the float's shortest text (0.1f is written "0.1", not
 // "0.10000000149011612"), when that double still reads back as the same float.
-double FloatForJson(float value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  double wide = 0.0;
-  if (ec == std::errc() && std::from_chars(text, end, wide).ec == std::errc() &&
-      static_cast<float>(wide) == value) {
-    return wide;
-  }
-  return static_cast<double>(value);
-}
+double FloatForJson(float value) { return FloatText::ShortestDouble(value); }
 
 bool WriteAll(int fd, const std::string& data) {
   std::size_t done = 0;
@@ -565,6 +560,10 @@ bool Prefs::Save() {
     Log::Warning("Prefs: saved '" + path + "' but could not sync its folder: " + ErrnoText(errno));
   }
   if (dirFd >= 0) ::close(dirFd);
+#ifdef __EMSCRIPTEN__
+  // In the browser the file lives in memory until the page copies it into IndexedDB.
+  EM_ASM(if (Module.zephraPrefsSaved) Module.zephraPrefsSaved(););
+#endif
   return true;
 }
 

@@ -44,15 +44,17 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
   t_freeFrames[c] = f;
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
   RoutineState* state = p.state;
   if (p.continuation && state && !state->cancelled) {
     state->leaf = p.continuation;
-    return p.continuation;
+    // Started inside the caller's co_await: that co_await goes on once this returns. Otherwise the
+    // caller may destroy this frame while it runs, so nothing here touches it afterwards.
+    if (!p.startedInline) p.continuation.resume();
+    return;
   }
   if (state && !p.continuation) state->finished = true;
-  return std::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -78,12 +80,17 @@ Routine::~Routine() {
   if (_handle) _handle.destroy();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+bool Routine::await_suspend(Handle parent) noexcept {
   promise_type& child = _handle.promise();
   child.state = parent.promise().state;
   child.continuation = parent;
   if (child.state) child.state->leaf = _handle;
-  return _handle;
+  child.startedInline = true;
+  _handle.resume();
+  child.startedInline = false;
+  // The caller goes on at once only when the child finished here and its chain may go on.
+  const bool callerGoesOn = _handle.done() && child.state && !child.state->cancelled;
+  return !callerGoesOn;
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {

@@ -1,10 +1,11 @@
 // Resumable routines as C++20 coroutines, and the waits they can await.
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+
+#include "engine/core/coroutine_compat.h"
 
 namespace engine {
 
@@ -13,6 +14,10 @@ struct RoutineState;
 // A member function returning Routine is a routine; StartRoutine on a component runs its first
 // step at once and keeps it on that component. A routine may co_await another Routine, which then
 // runs to its end before the caller goes on.
+//
+// No await_suspend here returns a handle to resume: that form needs WebAssembly tail calls, which
+// older phone browsers lack. A nested routine starts inside the co_await that awaits it and resumes
+// its caller from its final suspend, which nests one call per awaiting level instead.
 class [[nodiscard]] Routine {
  public:
   struct promise_type;
@@ -20,13 +25,14 @@ class [[nodiscard]] Routine {
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    void await_suspend(Handle h) noexcept;
     void await_resume() const noexcept {}
   };
 
   struct promise_type {
     RoutineState* state = nullptr;         // the scheduler entry this chain runs under
     std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
+    bool startedInline = false;            // true while the awaiting co_await is running it
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -48,7 +54,7 @@ class [[nodiscard]] Routine {
 
   // Awaiting a routine runs it nested inside the awaiting one.
   bool await_ready() const noexcept { return !_handle || _handle.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  bool await_suspend(Handle parent) noexcept;
   void await_resume() const noexcept {}
 
   Handle Release() { return std::exchange(_handle, {}); }

@@ -1,11 +1,11 @@
 // Runs routines: starts them, resumes them at the frame's two routine points, stops them.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/core/coroutine_compat.h"
 #include "engine/core/routine.h"
 
 namespace engine {

@@ -132,8 +132,10 @@ void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const
   const float qmax[3] = {max[0], max[1], max[2]};
   // An inclusive overlap test, as the broadphase's; without branches, which the candidates mispredict.
   auto meets = [&](const Box& b) {
-    return static_cast<bool>((b.min[0] <= qmax[0]) & (b.max[0] >= qmin[0]) & (b.min[1] <= qmax[1]) &
-                             (b.max[1] >= qmin[1]) & (b.min[2] <= qmax[2]) & (b.max[2] >= qmin[2]));
+    // As ints: clang (the browser build) rejects & on bools, meant here.
+    const auto in = [](bool c) { return static_cast<int>(c); };
+    return (in(b.min[0] <= qmax[0]) & in(b.max[0] >= qmin[0]) & in(b.min[1] <= qmax[1]) &
+            in(b.max[1] >= qmin[1]) & in(b.min[2] <= qmax[2]) & in(b.max[2] >= qmin[2])) != 0;
   };
   for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1) {
     Layer& g = _layers[static_cast<std::size_t>(std::countr_zero(bits))];

@@ -25,8 +25,9 @@ class RenderTexture {
   std::uint64_t Version() const { return _version; }
   void MarkWritten() { ++_version; }
 
-  // Opaque to everyone but the back end that created it (a GL texture and framebuffer, say).
-  std::uintptr_t nativeHandle = 0;
+  // Opaque to everyone but the back end that created it (a GL texture and framebuffer, say). 64 bits
+  // on every target: back ends may pack more than a pointer's worth (wasm pointers are 32 bits).
+  std::uint64_t nativeHandle = 0;
 
  private:
   std::string _name;

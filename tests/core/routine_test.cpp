@@ -55,6 +55,26 @@ class Host : public engine::Component {
     co_await Child();
     _j->push_back("parent-out");
   }
+  Routine Instant() {
+    _j->push_back("instant");
+    co_return;
+  }
+  // depth levels of routines awaiting each other; the innermost waits a frame.
+  Routine Deep(int depth) {
+    if (depth > 0) {
+      co_await Deep(depth - 1);
+    } else {
+      co_await engine::NextFrame{};
+    }
+    _j->push_back("deep" + std::to_string(depth));
+  }
+  Routine Chain() {
+    _j->push_back("chain-in");
+    co_await Instant();
+    _j->push_back("after-instant");
+    co_await Deep(2);
+    _j->push_back("chain-out");
+  }
   void Ping() { _j->push_back("ping@" + std::to_string(Time::FrameCount())); }
 
   bool routineInFrame = false;
@@ -168,6 +188,31 @@ TEST(Routine, NestedRoutineRunsToItsEndBeforeTheCallerGoesOn) {
   EXPECT_EQ(x.j, (Journal{"parent-in", "child-in"}));
   x.f.Step();
   EXPECT_EQ(x.j, (Journal{"parent-in", "child-in", "child-out", "parent-out"}));
+}
+
+TEST(Routine, NestedRoutinesThatFinishAtOnceOrSeveralLevelsDeepResumeTheirCallers) {
+  Fixture x;
+  x.host->recordFrames = false;
+  x.j.clear();
+  x.host->StartRoutine(x.host->Chain());
+  // A routine that finishes without waiting lets its caller go on in the same step.
+  EXPECT_EQ(x.j, (Journal{"chain-in", "instant", "after-instant"}));
+  x.f.Step();
+  // The innermost wait ends; each level resumes the one that awaits it, outwards.
+  EXPECT_EQ(x.j, (Journal{"chain-in", "instant", "after-instant", "deep0", "deep1", "deep2", "chain-out"}));
+  x.f.Step();
+  EXPECT_EQ(x.j.size(), 7u);
+}
+
+TEST(Routine, StoppingDuringANestedWaitResumesNeitherLevel) {
+  Fixture x;
+  x.host->recordFrames = false;
+  x.j.clear();
+  x.host->StartRoutine(x.host->Parent());
+  x.host->StopAllRoutines();
+  x.f.Step();
+  x.f.Step();
+  EXPECT_EQ(x.j, (Journal{"parent-in", "child-in"}));
 }
 
 TEST(Routine, DestroyingTheHostStopsItsRoutinesAndDelayedCalls) {

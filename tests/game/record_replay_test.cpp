@@ -166,4 +166,22 @@ TEST_F(RecordReplay, AScriptThatIsNoRecordingIsRefused) {
   EXPECT_NE(r.err.find("plain.json: not a recording"), std::string::npos) << r.err;
 }
 
+TEST_F(RecordReplay, ARecordingFromTheOtherKindOfBuildIsRefused) {
+  // The browser build's trigonometry differs from the desktop's, so its flights would part from the
+  // recording.
+  Write("web.json", R"([{"at": 0, "do": "recording", "version": 1, "seed": 1, "level": 1, "platform": "web"},
+                        {"at": 0, "do": "frames", "from": 0, "dt": [0.016]}])");
+  Result r = Run("--replay web.json");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("web.json: recorded in the web build, and this is the native build"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(RecordReplay, ARecordingNamesTheBuildThatMadeIt) {
+  ASSERT_EQ(Run("--headless --level 1 --seconds 0.2 --record named.json").code, 0);
+  const Json recording = Json::parse(ReadAll(_dir / "named.json"));
+  EXPECT_EQ(recording.at(0).at("platform"), "native");
+}
+
 }  // namespace

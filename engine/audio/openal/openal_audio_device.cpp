@@ -3,7 +3,9 @@
 
 #include <al.h>
 #include <alc.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,7 @@ struct Slot {
 extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsaErrors() {
+#ifndef __EMSCRIPTEN__  // no ALSA in the browser, and dlopen aborts there
   void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
   if (!alsa) alsa = dlopen("libasound.so.2", RTLD_LAZY);
   if (!alsa) return;
@@ -44,6 +47,7 @@ void SilenceAlsaErrors() {
     set(&IgnoreAlsaError);
   }
   // Kept loaded: the handler must outlive every ALSA call OpenAL Soft makes.
+#endif
 }
 
 }  // namespace

@@ -3,18 +3,25 @@
 #include "engine/platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#else
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <cstring>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
+#include "engine/input/device_motion_mapping.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/sdl/screenshot.h"
 #include "engine/platform/sdl/sdl_input_mapping.h"
@@ -30,6 +37,7 @@ constexpr int MAX_FINGERS = 16;
 // process ends. Unloading the driver at SDL_Quit gains nothing, and it leaves the driver's caches
 // pointed at from nowhere, which leak checkers then report as the game's leaks.
 void PinLoadedLibraries() {
+#ifndef __EMSCRIPTEN__  // no shared objects in the browser; dlopen aborts there
   static bool pinned = false;
   if (pinned) return;
   pinned = true;
@@ -40,6 +48,7 @@ void PinLoadedLibraries() {
         return 0;
       },
       nullptr);
+#endif
 }
 
 bool MapButton(Uint8 button, ControllerButton& out) {
@@ -107,6 +116,9 @@ struct SdlPlatform::Impl {
   InputSystem* input = nullptr;
   std::function<void(int, int)> sizeHandler;
   std::function<void()> focusLostHandler;
+  std::function<bool(double)> frame;  // the running loop's callbacks (see Run)
+  std::function<void()> ended;
+  Uint64 lastCounter = 0;
 
   int drawableWidth = 1, drawableHeight = 1;
   int windowWidth = 1, windowHeight = 1;
@@ -126,6 +138,74 @@ struct SdlPlatform::Impl {
   std::bitset<MAX_FINGERS> fingerUsed;
   std::vector<Controller> controllers;
   std::bitset<SDL_NUM_SCANCODES> swallowed;  // window keys whose key-up must not reach the game either
+
+#ifdef __EMSCRIPTEN__
+  bool firstFrameShown = false;
+  bool appleMotionSigns = false;
+
+  // The page's own events, which SDL 2.26 does not turn into its own: a hidden page counts as a lost focus
+  // (it pauses and mutes, and showing it again resumes nothing by itself), the accelerometer, and the
+  // browser window's size (the canvas always fills it).
+  void AttachPage() {
+    // The braces hold JavaScript, which the formatter would break.
+    // clang-format off
+    appleMotionSigns = EM_ASM_INT({
+      return /iPad|iPhone|iPod/.test(navigator.userAgent) ||
+             (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+    }) != 0;
+    // clang-format on
+    // The registration functions are macros: the handlers are named functions, not lambdas with commas.
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, &Impl::OnVisibility);
+    emscripten_set_devicemotion_callback(this, EM_FALSE, &Impl::OnMotion);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &Impl::OnResize);
+  }
+
+  static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    auto* m = static_cast<Impl*>(self);
+    if (e->hidden) {
+      m->FocusLost();
+    } else {
+      m->FocusGained();
+    }
+    return EM_FALSE;
+  }
+
+  static EM_BOOL OnMotion(int, const EmscriptenDeviceMotionEvent* e, void* self) {
+    auto* m = static_cast<Impl*>(self);
+    // Some browsers send one reading without values when the sensor starts or is missing; it arrives as
+    // zeros (this emscripten never fills in supportedFields), and gravity is never exactly zero at rest.
+    const double x = e->accelerationIncludingGravityX, y = e->accelerationIncludingGravityY,
+                 z = e->accelerationIncludingGravityZ;
+    if (!m->input || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) ||
+        (x == 0.0 && y == 0.0 && z == 0.0))
+      return EM_FALSE;
+    const int angle =
+        EM_ASM_INT({ return (screen.orientation && screen.orientation.angle) || window.orientation || 0; });
+    const Vector3 g = DeviceMotionMapping::Gravity(x, y, z, m->appleMotionSigns, angle);
+    m->input->PushAcceleration(g.x, g.y, g.z);
+    return EM_FALSE;
+  }
+
+  static EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* self) {
+    static_cast<Impl*>(self)->FitPage();
+    return EM_FALSE;
+  }
+
+  void DetachPage() {
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    emscripten_set_devicemotion_callback(nullptr, EM_FALSE, nullptr);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  }
+
+  // The window in CSS pixels; SDL sizes the canvas's pixels by the device pixel ratio (high-DPI window).
+  void FitPage() {
+    if (!window) return;
+    const int w = EM_ASM_INT({ return window.innerWidth; });
+    const int h = EM_ASM_INT({ return window.innerHeight; });
+    SDL_SetWindowSize(window, std::max(w, 1), std::max(h, 1));
+    UpdateSize();
+  }
+#endif
 
   Uint64 frequency = 1;
   Uint64 nextFrame = 0;
@@ -264,137 +344,147 @@ struct SdlPlatform::Impl {
     return false;
   }
 
+  // Every event goes to the handler of its family.
   void Handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
         quit = true;
         break;
       case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED:
-          case SDL_WINDOWEVENT_SHOWN:
-            UpdateSize();
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            FocusLost();
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            FocusGained();
-            break;
-          case SDL_WINDOWEVENT_CLOSE:
-            quit = true;
-            break;
-          default:
-            break;
-        }
+        HandleWindow(e.window);
         break;
-      case SDL_KEYDOWN: {
-        if (e.key.repeat) break;
-        if (WindowKey(e.key)) {
-          swallowed.set(static_cast<std::size_t>(e.key.keysym.scancode));
-          break;
-        }
-        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE && relativeMouse) {
-          SDL_SetRelativeMouseMode(SDL_FALSE);
-          relativeMouse = false;
-        }
-        const Key k = SdlInputMapping::FromScancode(e.key.keysym.scancode);
-        if (input && k != Key::None) input->PushKeyDown(k);
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        HandleKey(e.key);
         break;
-      }
-      case SDL_KEYUP: {
-        const auto code = static_cast<std::size_t>(e.key.keysym.scancode);
-        if (code < swallowed.size() && swallowed[code]) {
-          swallowed.reset(code);
-          break;
-        }
-        const Key k = SdlInputMapping::FromScancode(e.key.keysym.scancode);
-        if (input && k != Key::None) input->PushKeyUp(k);
+      case SDL_MOUSEMOTION:
+        HandleMouseMotion(e.motion);
         break;
-      }
-      case SDL_MOUSEMOTION: {
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !input) break;
-        if (relativeMouse) {
-          const float sx = static_cast<float>(drawableWidth) / static_cast<float>(std::max(windowWidth, 1));
-          const float sy = static_cast<float>(drawableHeight) / static_cast<float>(std::max(windowHeight, 1));
-          relativePosition +=
-              Vector2(static_cast<float>(e.motion.xrel) * sx, -static_cast<float>(e.motion.yrel) * sy);
-          input->PushMouseMove(relativePosition.x, relativePosition.y);
-        } else {
-          const Vector2 p = ToPixels(e.motion.x, e.motion.y);
-          input->PushMouseMove(p.x, p.y);
-        }
-        break;
-      }
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID || !input) break;
-        MouseButton b;
-        if (e.button.button == SDL_BUTTON_LEFT) {
-          b = MouseButton::Left;
-        } else if (e.button.button == SDL_BUTTON_RIGHT) {
-          b = MouseButton::Right;
-        } else if (e.button.button == SDL_BUTTON_MIDDLE) {
-          b = MouseButton::Middle;
-        } else {
-          break;
-        }
-        if (!relativeMouse) {
-          const Vector2 p = ToPixels(e.button.x, e.button.y);
-          input->PushMouseMove(p.x, p.y);  // a click without a motion before it lands where it was made
-        }
-        input->PushMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+      case SDL_MOUSEBUTTONUP:
+        HandleMouseButton(e.button);
         break;
-      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        if (!input) break;
-        const int id = FingerIndex(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-        if (id < 0) break;
-        const float x = e.tfinger.x * static_cast<float>(drawableWidth);
-        const float y = (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight);
-        const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                                 : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                          : TouchPhase::Moved;
-        input->PushTouch(id, phase, x, y);
-        if (e.type == SDL_FINGERUP) fingerUsed.reset(static_cast<std::size_t>(id));
+      case SDL_FINGERUP:
+        HandleFinger(e.tfinger);
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERAXISMOTION:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERSENSORUPDATE:
+        HandleController(e);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void HandleWindow(const SDL_WindowEvent& e) {
+    switch (e.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESIZED:
+      case SDL_WINDOWEVENT_SHOWN:
+        UpdateSize();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        FocusLost();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        FocusGained();
+        break;
+      case SDL_WINDOWEVENT_CLOSE:
+        quit = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void HandleKey(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode scancode = key.keysym.scancode;
+    if (key.type == SDL_KEYUP) {
+      const auto code = static_cast<std::size_t>(scancode);
+      if (code < swallowed.size() && swallowed[code]) {
+        swallowed.reset(code);
+        return;
       }
+      const Key k = SdlInputMapping::FromScancode(scancode);
+      if (input && k != Key::None) input->PushKeyUp(k);
+      return;
+    }
+    if (key.repeat) return;
+    if (WindowKey(key)) {
+      swallowed.set(static_cast<std::size_t>(scancode));
+      return;
+    }
+    if (scancode == SDL_SCANCODE_ESCAPE && relativeMouse) {
+      SDL_SetRelativeMouseMode(SDL_FALSE);
+      relativeMouse = false;
+    }
+    const Key k = SdlInputMapping::FromScancode(scancode);
+    if (input && k != Key::None) input->PushKeyDown(k);
+  }
+
+  void HandleMouseMotion(const SDL_MouseMotionEvent& motion) {
+    if (motion.which == SDL_TOUCH_MOUSEID || !input) return;
+    if (relativeMouse) {
+      const float sx = static_cast<float>(drawableWidth) / static_cast<float>(std::max(windowWidth, 1));
+      const float sy = static_cast<float>(drawableHeight) / static_cast<float>(std::max(windowHeight, 1));
+      relativePosition +=
+          Vector2(static_cast<float>(motion.xrel) * sx, -static_cast<float>(motion.yrel) * sy);
+      input->PushMouseMove(relativePosition.x, relativePosition.y);
+    } else {
+      const Vector2 p = ToPixels(motion.x, motion.y);
+      input->PushMouseMove(p.x, p.y);
+    }
+  }
+
+  void HandleMouseButton(const SDL_MouseButtonEvent& button) {
+    if (button.which == SDL_TOUCH_MOUSEID || !input) return;
+    MouseButton b;
+    if (button.button == SDL_BUTTON_LEFT) {
+      b = MouseButton::Left;
+    } else if (button.button == SDL_BUTTON_RIGHT) {
+      b = MouseButton::Right;
+    } else if (button.button == SDL_BUTTON_MIDDLE) {
+      b = MouseButton::Middle;
+    } else {
+      return;
+    }
+    if (!relativeMouse) {
+      const Vector2 p = ToPixels(button.x, button.y);
+      input->PushMouseMove(p.x, p.y);  // a click without a motion before it lands where it was made
+    }
+    input->PushMouseButton(b, button.type == SDL_MOUSEBUTTONDOWN);
+  }
+
+  void HandleFinger(const SDL_TouchFingerEvent& finger) {
+    if (!input) return;
+    const int id = FingerIndex(finger.fingerId, finger.type == SDL_FINGERDOWN);
+    if (id < 0) return;
+    const float x = finger.x * static_cast<float>(drawableWidth);
+    const float y = (1.0f - finger.y) * static_cast<float>(drawableHeight);
+    const TouchPhase phase = finger.type == SDL_FINGERDOWN ? TouchPhase::Began
+                             : finger.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                           : TouchPhase::Moved;
+    input->PushTouch(id, phase, x, y);
+    if (finger.type == SDL_FINGERUP) fingerUsed.reset(static_cast<std::size_t>(id));
+  }
+
+  void HandleController(const SDL_Event& e) {
+    switch (e.type) {
       case SDL_CONTROLLERDEVICEADDED:
         OpenController(e.cdevice.which);
         break;
       case SDL_CONTROLLERDEVICEREMOVED:
         CloseController(e.cdevice.which);
         break;
-      case SDL_CONTROLLERAXISMOTION: {
-        if (!input) break;
-        const Sint16 v = e.caxis.value;
-        switch (e.caxis.axis) {
-          case SDL_CONTROLLER_AXIS_LEFTX:
-            input->PushControllerAxis(ControllerAxis::LeftX, SdlInputMapping::Stick(v, false));
-            break;
-          case SDL_CONTROLLER_AXIS_LEFTY:
-            input->PushControllerAxis(ControllerAxis::LeftY, SdlInputMapping::Stick(v, true));
-            break;
-          case SDL_CONTROLLER_AXIS_RIGHTX:
-            input->PushControllerAxis(ControllerAxis::RightX, SdlInputMapping::Stick(v, false));
-            break;
-          case SDL_CONTROLLER_AXIS_RIGHTY:
-            input->PushControllerAxis(ControllerAxis::RightY, SdlInputMapping::Stick(v, true));
-            break;
-          case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-            input->PushControllerAxis(ControllerAxis::LeftTrigger, SdlInputMapping::Trigger(v));
-            break;
-          case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-            input->PushControllerAxis(ControllerAxis::RightTrigger, SdlInputMapping::Trigger(v));
-            break;
-          default:
-            break;
-        }
+      case SDL_CONTROLLERAXISMOTION:
+        if (input) HandleControllerAxis(e.caxis);
         break;
-      }
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP: {
         ControllerButton b;
@@ -408,6 +498,32 @@ struct SdlPlatform::Impl {
         input->PushControllerAcceleration(a.x, a.y, a.z);
         break;
       }
+      default:
+        break;
+    }
+  }
+
+  void HandleControllerAxis(const SDL_ControllerAxisEvent& axis) {
+    const Sint16 v = axis.value;
+    switch (axis.axis) {
+      case SDL_CONTROLLER_AXIS_LEFTX:
+        input->PushControllerAxis(ControllerAxis::LeftX, SdlInputMapping::Stick(v, false));
+        break;
+      case SDL_CONTROLLER_AXIS_LEFTY:
+        input->PushControllerAxis(ControllerAxis::LeftY, SdlInputMapping::Stick(v, true));
+        break;
+      case SDL_CONTROLLER_AXIS_RIGHTX:
+        input->PushControllerAxis(ControllerAxis::RightX, SdlInputMapping::Stick(v, false));
+        break;
+      case SDL_CONTROLLER_AXIS_RIGHTY:
+        input->PushControllerAxis(ControllerAxis::RightY, SdlInputMapping::Stick(v, true));
+        break;
+      case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        input->PushControllerAxis(ControllerAxis::LeftTrigger, SdlInputMapping::Trigger(v));
+        break;
+      case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+        input->PushControllerAxis(ControllerAxis::RightTrigger, SdlInputMapping::Trigger(v));
+        break;
       default:
         break;
     }
@@ -461,8 +577,15 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& error) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int width = options.width, height = options.height;
+#ifdef __EMSCRIPTEN__
+  // The page is the window: the canvas fills it, whatever size was asked for.
+  flags &= ~static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
+  width = EM_ASM_INT({ return window.innerWidth; });
+  height = EM_ASM_INT({ return window.innerHeight; });
+#endif
   m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(options.width, 1), std::max(options.height, 1), flags);
+                              std::max(width, 1), std::max(height, 1), flags);
   if (!m.window) {
     error = std::string("no display with OpenGL ES available (SDL ") + SDL_GetCurrentVideoDriver() +
             " driver: " + SDL_GetError() + ")";
@@ -487,8 +610,13 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& error) {
     return false;
   }
   PinLoadedLibraries();
+#ifdef __EMSCRIPTEN__
+  m.AttachPage();
+  m.fullscreen = false;
+#else
   SetVsync(options.vsync);
   m.fullscreen = options.fullscreen;
+#endif
   m.frequency = SDL_GetPerformanceFrequency();
   m.nextFrame = SDL_GetPerformanceCounter();
   m.drawableWidth = m.drawableHeight = 0;
@@ -500,6 +628,9 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& error) {
 
 void SdlPlatform::Close() {
   Impl& m = *_impl;
+#ifdef __EMSCRIPTEN__
+  if (m.window) m.DetachPage();
+#endif
   for (const Impl::Controller& c : m.controllers) SDL_GameControllerClose(c.handle);
   m.controllers.clear();
   if (m.context) SDL_GL_DeleteContext(m.context);
@@ -530,17 +661,39 @@ void SdlPlatform::SetFocusLostHandler(std::function<void()> handler) {
   _impl->focusLostHandler = std::move(handler);
 }
 
-void SdlPlatform::Run(const std::function<bool(double)>& frame) {
+void SdlPlatform::Run(std::function<bool(double)> frame, std::function<void()> ended) {
   Impl& m = *_impl;
-  Uint64 last = SDL_GetPerformanceCounter();
-  while (m.window) {
-    if (!PumpEvents()) break;
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double dt = static_cast<double>(now - last) / static_cast<double>(m.frequency);
-    last = now;
-    if (!frame(dt)) break;
-    Present();
+  m.frame = std::move(frame);
+  m.ended = std::move(ended);
+  m.lastCounter = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+  // 0 fps: the browser's animation frames pace the loop. Does not return.
+  emscripten_set_main_loop_arg([](void* platform) { static_cast<SdlPlatform*>(platform)->Step(); }, this, 0,
+                               1);
+#else
+  while (Step()) {
   }
+#endif
+}
+
+bool SdlPlatform::Step() {
+  Impl& m = *_impl;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double dt = static_cast<double>(now - m.lastCounter) / static_cast<double>(m.frequency);
+  m.lastCounter = now;
+  if (m.window && PumpEvents() && m.frame && m.frame(dt)) {
+    Present();
+    return true;
+  }
+#ifdef __EMSCRIPTEN__
+  emscripten_cancel_main_loop();
+#endif
+  m.frame = nullptr;
+  // Moved out first: the handler may close the platform and whatever holds it.
+  std::function<void()> ended = std::move(m.ended);
+  m.ended = nullptr;
+  if (ended) ended();
+  return false;
 }
 
 bool SdlPlatform::PumpEvents() {
@@ -566,6 +719,14 @@ void SdlPlatform::Present() {
   SDL_GL_SwapWindow(m.window);
 
   m.lastWait = 0;
+#ifdef __EMSCRIPTEN__
+  // The browser shows the frame when this callback returns and paces the next one itself: no cap here.
+  if (!m.firstFrameShown) {
+    m.firstFrameShown = true;
+    EM_ASM(if (Module.zephraFirstFrame) Module.zephraFirstFrame(););
+  }
+  return;
+#endif
   const int fps = Application::TargetFrameRate();
   if (!m.frameCap || fps <= 0) return;
   // Vsync already holds the frame rate at the display's; waiting on top of it would miss swaps.

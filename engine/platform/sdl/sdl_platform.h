@@ -61,8 +61,11 @@ class SdlPlatform {
 
   // The main loop as a per-frame callback, so a browser build can drive the same callback from its
   // own loop. Each iteration: PumpEvents, frame(real seconds since the previous iteration), Present.
-  // Ends when the window is closed or frame returns false.
-  void Run(const std::function<bool(double realDt)>& frame);
+  // Ends when the window is closed or frame returns false; then ended (if any) is called once.
+  // On the desktop Run returns after ended. In the browser Run hands both to the page's frame loop
+  // and never returns (the browser paces frames, without a cap of ours); the callbacks and whatever
+  // they use must live on the heap, since this call's stack is reused.
+  void Run(std::function<bool(double realDt)> frame, std::function<void()> ended = {});
 
   // Drains the event queue; false once the window was asked to close.
   bool PumpEvents();
@@ -91,6 +94,8 @@ class SdlPlatform {
   std::string GlDescription() const;
 
  private:
+  bool Step();  // one turn of Run's loop; false once the loop has ended (and ended was called)
+
   struct Impl;
   std::unique_ptr<Impl> _impl;
 };

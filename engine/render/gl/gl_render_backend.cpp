@@ -125,11 +125,11 @@ struct GlRenderBackend::Impl {
   bool timePasses = false;
 
   Slot* Existing(const RenderTexture& texture) {
-    const std::uintptr_t handle = texture.nativeHandle;
+    const std::uint64_t handle = texture.nativeHandle;
     const std::size_t index = static_cast<std::size_t>(handle & 0xffffffffu);
     if (index == 0 || index > slots.size()) return nullptr;
     Slot& s = slots[index - 1];
-    const auto generation = static_cast<std::uint32_t>(static_cast<std::uint64_t>(handle) >> 32);
+    const auto generation = static_cast<std::uint32_t>(handle >> 32);
     if (s.owner != &texture || s.generation != generation || !s.target.Valid()) return nullptr;
     return &s;
   }
@@ -143,7 +143,7 @@ struct GlRenderBackend::Impl {
       s = &slots[index];
       s->owner = &texture;
       ++s->generation;
-      texture.nativeHandle = (static_cast<std::uintptr_t>(s->generation) << 32) | (index + 1);
+      texture.nativeHandle = (static_cast<std::uint64_t>(s->generation) << 32) | (index + 1);
     }
     s->lastUsed = frame;
     if (!s->target.Ensure(texture.Width(), texture.Height(), format, depth)) {
