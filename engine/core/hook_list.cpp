@@ -9,6 +9,11 @@ namespace {
 bool Before(const Component* a, const Component* b) { return a->SceneOrder() < b->SceneOrder(); }
 }  // namespace
 
+void HookList::Reserve(std::size_t extra) {
+  _items.reserve(_items.size() + extra);
+  _joining.reserve(extra);
+}
+
 void HookList::Want(Component& c, bool want) {
   const bool wanted = (c._hookWanted & _bit) != 0;
   if (want == wanted) return;

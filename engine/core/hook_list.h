@@ -38,6 +38,8 @@ class HookList {
   }
 
   std::size_t Size() const { return _items.size(); }
+  // Room for `extra` more members (and as many joining during a pass) without allocating.
+  void Reserve(std::size_t extra);
 
  private:
   void Insert(Component& c);

@@ -122,6 +122,8 @@ void Scene::Awaken() {
     if (!o.ActiveInHierarchy() || o.IsDestroyed()) continue;
     for (std::size_t k = 0; k < o._components.size(); ++k) Lifecycle::Refresh(*o._components[k]);
   }
+  // Components enabled later (a pause panel, a menu) join without allocating in a running level.
+  for (HookList* list : {&_startList, &_physicsStepList, &_frameList, &_lateFrameList}) list->Reserve(64);
 }
 
 void Scene::Unload() {

@@ -523,7 +523,9 @@ void GlScenePass::DrawWaterSurface(const WaterSurface& w, const Frustum& frustum
   // The camera in grid squares from the plane's corner, for the detail and the waves' fading.
   const float res = static_cast<float>(resolution);
   const Vector3 local = Vector3(glm::inverse(model) * Vector4(cameraPosition, 1.0f));
-  const Vector2 size(std::max(std::abs(w.size.x), 1e-6f), std::max(std::abs(w.size.y), 1e-6f));
+  // As the shader maps squares to the plane (a mirrored plane included); a plane of no size is a point.
+  const auto extent = [](float v) { return std::abs(v) < 1e-6f ? 1e-6f : v; };
+  const Vector2 size(extent(w.size.x), extent(w.size.y));
   const Vector2 cameraGrid((local.x / size.x + 0.5f) * res, (local.z / size.y + 0.5f) * res);
   constexpr int FULL_DETAIL_TILES = 2;  // Chebyshev distance in tiles from the camera's tile
   constexpr float TILE = static_cast<float>(WATER_TILE_CELLS);
