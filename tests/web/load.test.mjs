@@ -2,17 +2,20 @@
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import * as S from './support.mjs';
-import {DecodePng, BandMean} from './png.mjs';
+import {DecodePng, BandMean, BandSpread} from './png.mjs';
 
-// Sky at the top: bright and blue; below the horizon: neither black nor the sky's colour.
+// The level behind the menu: sky at the top, scenery below, neither black nor one flat colour. The menu
+// shows the level still in grey (colour comes with play), so the checks are on brightness and structure:
+// the sky is smooth, the ground or water below it is not.
 async function AssertLevelPicture(page) {
   const image = DecodePng(await page.screenshot());
   const sky = BandMean(image, 0.02, 0.12);
   const below = BandMean(image, 0.75, 0.98);
-  assert.ok(sky[2] > 120 && sky[2] > sky[0], `sky reads ${sky.map(Math.round)}`);
+  assert.ok(sky.reduce((a, b) => a + b) > 150, `the sky is dark: ${sky.map(Math.round)}`);
   assert.ok(below.reduce((a, b) => a + b) > 90, `the ground or water is black: ${below.map(Math.round)}`);
-  const difference = sky.reduce((a, v, i) => a + Math.abs(v - below[i]), 0);
-  assert.ok(difference > 40, `the picture is one colour: sky ${sky.map(Math.round)}, below ${below.map(Math.round)}`);
+  const skySpread = BandSpread(image, 0.02, 0.12), sceneSpread = BandSpread(image, 0.25, 0.98);
+  assert.ok(sceneSpread > 12 && sceneSpread > 2 * skySpread,
+            `no scenery under the sky: brightness spread ${sceneSpread.toFixed(1)} below, ${skySpread.toFixed(1)} in the sky`);
 }
 
 const MENU = [{at: 6.5, do: 'probe', path: '/Canvas/MainMenu/Play'}];

@@ -66,3 +66,20 @@ export function BandMean(image, fromRow, toRow) {
   }
   return sum.map((v) => v / n);
 }
+
+// The spread (standard deviation) of the brightness over rows fromRow..toRow (fractions from the top): near 0
+// for a flat colour such as a blank canvas or a clear sky, large where there is scenery.
+export function BandSpread(image, fromRow, toRow) {
+  let sum = 0, squares = 0, n = 0;
+  for (let y = Math.floor(fromRow * image.height); y < Math.floor(toRow * image.height); ++y) {
+    for (let x = 0; x < image.width; x += 4) {
+      const o = (y * image.width + x) * 4;
+      const v = (image.pixels[o] + image.pixels[o + 1] + image.pixels[o + 2]) / 3;
+      sum += v;
+      squares += v * v;
+      ++n;
+    }
+  }
+  const mean = sum / n;
+  return Math.sqrt(Math.max(0, squares / n - mean * mean));
+}

@@ -5,7 +5,7 @@ import * as S from './support.mjs';
 
 test('a tap on PLAY starts the level and the joystick banks the aeroplane', async () => {
   await S.WithBrowser({hasTouch: true}, async ({page, context, site}) => {
-    const joystick = '/Canvas/TouchControls/Joystick';
+    const joystick = '/Canvas/TouchControls/JoystickArea/Joystick';
     await S.Open(page, site.url, {
       args: ['--level', '1', '--prefs', '/tmp/prefs.json', ...S.FAST],
       files: {'/tmp/prefs.json': S.ControlsPrefs(false)},
