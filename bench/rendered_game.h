@@ -14,6 +14,7 @@
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/gl/gl_ui_overlay.h"
 #include "engine/runtime/runtime.h"
+#include "engine/ui/ui_system.h"
 #include "game/content_paths.h"
 #include "game/game_session.h"
 
@@ -46,6 +47,7 @@ struct RenderedGame {
     if (!gl->Initialize(error)) return false;
     ui = std::make_unique<engine::GlUiOverlay>(shaders);
     if (!ui->Initialize(error)) return false;
+    ui->SetFrameSource(&engine::UISystem::BuildFrame);
     gl->AddOverlay(ui.get());
     backend = gl.get();
     engine::RuntimeOptions options;

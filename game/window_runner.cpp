@@ -22,6 +22,7 @@
 #include "engine/render/gl/gl_ui_overlay.h"
 #include "engine/render/render_scale_governor.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
 #include "game/content_paths.h"
 #include "game/debug_camera_toggle.h"
 #include "game/desktop_control_defaults.h"
@@ -138,6 +139,8 @@ int WindowRunner::State::Start() {
     std::fprintf(stderr, "zephra: the renderer cannot start: %s\n", error.c_str());
     return EXIT_RENDERER;
   }
+  // The UI system lists the frame's canvases and ads; the overlay draws what it is handed.
+  ui->SetFrameSource(&engine::UISystem::BuildFrame);
   backend->AddOverlay(ui.get());
   gl = backend.get();
 

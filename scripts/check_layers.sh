@@ -8,21 +8,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The engine's modules, which gameplay, extras and the game may use; the device back ends are not among them.
-engine_modules="engine/core engine/geometry engine/input engine/audio engine/physics engine/ui engine/render \
-engine/ads engine/flight"
+engine_modules="engine/core engine/geometry engine/draw engine/input engine/audio engine/physics engine/ui \
+engine/render engine/ads engine/flight"
 
 rules=$(cat <<EOF
 engine/core:
 engine/geometry: engine/core
+engine/draw: engine/core engine/geometry
 engine/input: engine/core
 engine/audio: engine/core
 engine/physics: engine/core engine/geometry
-engine/ui: engine/core engine/geometry
+engine/ui: engine/core engine/geometry engine/draw
 engine/render: engine/core engine/geometry
-engine/ads: engine/core engine/geometry
+engine/ads: engine/core engine/geometry engine/draw
 engine/flight: engine/core engine/geometry engine/input engine/physics
 engine/runtime: $engine_modules
-engine/render/gl: engine/core engine/geometry engine/render
+engine/render/gl: engine/core engine/geometry engine/draw engine/render
 engine/audio/openal: engine/core engine/audio
 engine/platform/sdl: engine/core engine/geometry engine/input engine/audio engine/render engine/render/gl
 gameplay: $engine_modules
@@ -31,11 +32,8 @@ game: engine gameplay extras
 EOF
 )
 
-# Single files allowed past their folder's rule, each until the change named beside it lands.
+# Single files allowed past their folder's rule, each until the change named beside it lands (none today).
 exceptions=$(cat <<EOF
-engine/render/gl/gl_ui_overlay.cpp: engine/ui engine/ads
-engine/ads/ad_overlay_painter.h: engine/ui
-engine/ads/ad_overlay_painter.cpp: engine/ui
 EOF
 )
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "engine/ads/ad_overlay_layout.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/draw/ui_draw_list.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/ads/ads_system.h"
-#include "engine/ui/ui_draw_source.h"
+#include "engine/draw/ui_draw_source.h"
 
 namespace engine {
 

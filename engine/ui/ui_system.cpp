@@ -6,7 +6,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/draw/ui_draw_list.h"
+#include "engine/draw/ui_draw_source.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_draw_builder.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/i_drag_handler.h"
 #include "engine/ui/i_pointer_click_handler.h"
@@ -80,6 +83,12 @@ void UISystem::ScreenSize(Vector2 size) {
     return;
   }
   g_screenSize = size;
+}
+
+void UISystem::BuildFrame(UIDrawList& list, Vector2 screen) {
+  list.Clear();
+  CanvasDrawBuilder::Append(list);
+  UIDrawSource::AppendRegistered(list, screen);
 }
 
 SceneObject* UISystem::Raycast(Vector2 screenPosition) const {

@@ -13,6 +13,7 @@ class Canvas;
 class Component;
 class SceneObject;
 class Selectable;
+class UIDrawList;
 
 // The input layer (or a script) feeds pointer events in screen pixels, origin bottom-left, y up.
 // Hit order: canvases by sortOrder (higher first; among equals the one enabled later); inside a
@@ -38,6 +39,12 @@ class UISystem : public EngineSystem {
   // The screen in pixels, set by the platform (1280x720 until it does); sizes below 1 are refused.
   static Vector2 ScreenSize();
   static void ScreenSize(Vector2 size);
+
+  // The frame's whole UI for a screen of screen.x by screen.y pixels, refilled: the root canvases by
+  // sortOrder (among equals in the order they were enabled), each depth first (a parent under its
+  // children, earlier siblings under later ones), then every registered UIDrawSource in the order they
+  // registered. The renderer is handed this and draws it as it stands.
+  static void BuildFrame(UIDrawList& list, Vector2 screen);
 
   // A down for a pointer that is already down first releases it where it is now.
   void PointerDown(int pointerId, Vector2 screenPosition);

@@ -11,6 +11,7 @@
 #include "engine/core/rotation.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/draw/ui_draw_list.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_ui_overlay.h"
@@ -44,6 +45,7 @@ class GlUiOverlayTest : public ::testing::Test {
     if (!s_platform->Open(options, s_error)) return;
     auto ui = std::make_unique<engine::GlUiOverlay>(std::string(ZEPHRA_SOURCE_DIR) + "/content/shaders");
     if (!ui->Initialize(s_error)) return;
+    ui->SetFrameSource(&engine::UISystem::BuildFrame);
     s_ui = ui.release();
   }
   static void TearDownTestSuite() {
@@ -305,6 +307,29 @@ TEST_F(GlUiOverlayTest, ShapesAndTextOfOneSizeAreDrawnInOneCallAndPaintInTheirOr
   Element("After", canvas, {0.0f, 100.0f, 10.0f, 10.0f})->AddComponent<engine::Image>();
   Draw();
   EXPECT_EQ(s_ui->LastDrawCalls(), 2);  // the second atlas, and the shape after it joins its run
+}
+
+// The overlay draws the list its source hands over, at the framebuffer's size, and reads no canvas itself.
+TEST_F(GlUiOverlayTest, WhatIsDrawnIsTheListTheFrameSourceHandsOver) {
+  Element("Canvas image", canvas, {0.0f, 0.0f, 40.0f, 40.0f})->AddComponent<engine::Image>();
+  f->Start();
+  engine::Vector2 asked{0.0f, 0.0f};
+  s_ui->SetFrameSource([&asked](engine::UIDrawList& list, engine::Vector2 screen) {
+    asked = screen;
+    list.Shape({80.0f, 80.0f, 20.0f, 20.0f}, engine::Color::White(), engine::UIDrawShape::Rectangle, 0.0f);
+  });
+  Draw();
+  EXPECT_EQ(asked, engine::Vector2(static_cast<float>(SIZE), static_cast<float>(SIZE)));
+  EXPECT_TRUE(Lit(90, 90));
+  EXPECT_FALSE(Lit(20, 20));  // the canvas is not in the handed list
+
+  s_ui->SetFrameSource(nullptr);
+  Draw();
+  EXPECT_EQ(LitIn({0.0f, 0.0f, static_cast<float>(SIZE), static_cast<float>(SIZE)}, true), 0);
+  s_ui->SetFrameSource(&engine::UISystem::BuildFrame);
+  Draw();
+  EXPECT_TRUE(Lit(20, 20));
+  EXPECT_FALSE(Lit(90, 90));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The frame's UI draw list as the renderer receives it: canvases by sort order, what is hidden left out,
 // tints and turns applied, and the ads' overlays after the canvases while their system is the current one.
-#include "engine/ui/ui_draw_list.h"
+#include "engine/draw/ui_draw_list.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_draw_source.h"
+#include "engine/ui/ui_system.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
@@ -29,7 +29,7 @@ class UIDrawListTest : public ::testing::Test {
     image->color = color;
     return image;
   }
-  void Build() { engine::UIDrawSource::BuildFrame(list, {400.0f, 300.0f}); }
+  void Build() { engine::UISystem::BuildFrame(list, {400.0f, 300.0f}); }
   // Canvas units are screen pixels here.
   engine::SceneObject* Canvas(const char* name = "Canvas") {
     engine::SceneObject* canvas = ui_test::MakeCanvas(scene, name);

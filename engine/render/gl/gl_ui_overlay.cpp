@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/draw/ui_draw_list.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/overlay_painter.h"
 #include "engine/render/gl/overlay_panel.h"
-#include "engine/ui/ui_draw_list.h"
-#include "engine/ui/ui_draw_source.h"
 
 namespace engine {
 namespace {
@@ -85,6 +84,7 @@ struct GlUiOverlay::Impl : OverlayPainter {
   std::vector<Atlas> atlases;
   // The atlas for each font and pixel size once asked for (an index into atlases, or -1).
   std::array<std::array<std::int16_t, MAX_FONT_PIXELS + 1>, 2> atlasFor{};
+  FrameSource frameSource;
   UIDrawList list;
   std::vector<OverlayPanel*> panels;
   int lastDrawCalls = 0;
@@ -393,9 +393,10 @@ void GlUiOverlay::DrawOverlay(int width, int height) {
   m.height = height;
   m.lastDrawCalls = 0;
 
-  // The canvases and the ads hand over what they show; the tool panels paint over it.
+  // The frame source hands over what the UI shows; the tool panels paint over it.
   const Vector2 screen(static_cast<float>(width), static_cast<float>(height));
-  UIDrawSource::BuildFrame(m.list, screen);
+  m.list.Clear();
+  if (m.frameSource) m.frameSource(m.list, screen);
   for (OverlayPanel* panel : m.panels) panel->Paint(m, width, height);
 
   m.vertices.clear();
@@ -414,6 +415,8 @@ void GlUiOverlay::DrawOverlay(int width, int height) {
   m.lastDrawNs = static_cast<std::uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
 }
+
+void GlUiOverlay::SetFrameSource(FrameSource source) { _impl->frameSource = std::move(source); }
 
 int GlUiOverlay::AtlasCount() const { return static_cast<int>(_impl->atlases.size()); }
 

@@ -3,20 +3,26 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/core/math_types.h"
 #include "engine/render/gl/gl_overlay.h"
 
 namespace engine {
 
 class OverlayPanel;
+class UIDrawList;
 
-// What is drawn, in order, is what UIDrawSource::BuildFrame lists (the canvases, then the registered
-// sources such as the ads), then the tool panels. Needs the GL context from Initialize to destruction.
+// What is drawn, in order, is the list the frame source hands over (the game's: the canvases, then the
+// ads), then the tool panels. Needs the GL context from Initialize to destruction.
 class GlUiOverlay : public GlOverlay {
  public:
+  // Refills the list with the frame's UI for a screen of screen.x by screen.y pixels. Asked at draw time,
+  // because only then is the framebuffer's size known.
+  using FrameSource = std::function<void(UIDrawList& list, Vector2 screen)>;
   static constexpr const char* REGULAR_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   static constexpr const char* BOLD_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
@@ -29,6 +35,9 @@ class GlUiOverlay : public GlOverlay {
   // Compiles the shaders and reads the fonts. False when a shader fails (error names it); a missing
   // font only logs a warning, and text is then left out.
   bool Initialize(std::string& error);
+
+  // Without a source only the tool panels are drawn.
+  void SetFrameSource(FrameSource source);
 
   void DrawOverlay(int width, int height) override;
 

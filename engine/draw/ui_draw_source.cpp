@@ -1,10 +1,7 @@
-// The draw sources' registry and the frame's list: canvases first, then the sources.
-#include "engine/ui/ui_draw_source.h"
+// The draw sources' registry.
+#include "engine/draw/ui_draw_source.h"
 
 #include <algorithm>
-
-#include "engine/ui/canvas_draw_builder.h"
-#include "engine/ui/ui_draw_list.h"
 
 namespace engine {
 
@@ -17,9 +14,7 @@ UIDrawSource::UIDrawSource() { Registered().push_back(this); }
 
 UIDrawSource::~UIDrawSource() { std::erase(Registered(), this); }
 
-void UIDrawSource::BuildFrame(UIDrawList& list, Vector2 screen) {
-  list.Clear();
-  CanvasDrawBuilder::Append(list);
+void UIDrawSource::AppendRegistered(UIDrawList& list, Vector2 screen) {
   for (const UIDrawSource* source : Registered()) source->AppendDraws(list, screen);
 }
 

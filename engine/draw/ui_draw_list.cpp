@@ -1,5 +1,5 @@
 // The UI draw list: commands in painting order, their text in one buffer.
-#include "engine/ui/ui_draw_list.h"
+#include "engine/draw/ui_draw_list.h"
 
 namespace engine {
 
