@@ -205,6 +205,12 @@ TEST(SdlPlatformFullscreen, OpensAtTheScreensSizeAndLeavesToTheUsualWindow) {
   EXPECT_EQ(sizes.back(), std::make_pair(desktop.w, desktop.h));
   platform.SetFullscreen(false);
   EXPECT_EQ(sizes.back(), std::make_pair(64, 48));
+  // Toggled at run time the same holds, and a window resized before comes back at its size.
+  SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 80, 60);
+  platform.SetFullscreen(true);
+  EXPECT_EQ(sizes.back(), std::make_pair(desktop.w, desktop.h));
+  platform.SetFullscreen(false);
+  EXPECT_EQ(sizes.back(), std::make_pair(80, 60));
   platform.Close();
   engine::Prefs::UseMemoryOnly();
   engine::Log::EchoToStderr(true);

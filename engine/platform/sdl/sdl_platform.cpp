@@ -100,6 +100,16 @@ bool MapButton(Uint8 button, ControllerButton& out) {
   }
 }
 
+// The screen's size in pixels; false when SDL cannot tell.
+bool DesktopSize(int display, int& width, int& height) {
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0)
+    return false;
+  width = desktop.w;
+  height = desktop.h;
+  return true;
+}
+
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -322,10 +332,19 @@ struct SdlPlatform::Impl {
 
   void SetFullscreen(bool on) {
     if (!window) return;
-    if (on && !fullscreen)
+    if (on && !fullscreen) {
       SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);  // a resized window comes back
+#ifndef __EMSCRIPTEN__
+      // As when opening fullscreen: without a window manager only this makes the window cover the screen.
+      int w = 0, h = 0;
+      if (DesktopSize(SDL_GetWindowDisplayIndex(window), w, h)) SDL_SetWindowSize(window, w, h);
+#endif
+    }
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
       Log::Warning(std::string("Display: cannot change fullscreen: ") + SDL_GetError());
+      if (on && !fullscreen && windowedWidth > 0 && windowedHeight > 0)
+        SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+      UpdateSize();
       return;
     }
     fullscreen = on;
@@ -587,13 +606,7 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& error) {
   int width = options.width, height = options.height;
   // Without a window manager nobody grows the window to the screen, yet SDL reports the screen's size as
   // its drawable size: open it at the screen's size so what is laid out is what is shown.
-  SDL_DisplayMode desktop{};
-  const bool openAtDesktopSize =
-      options.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0;
-  if (openAtDesktopSize) {
-    width = desktop.w;
-    height = desktop.h;
-  }
+  if (options.fullscreen) DesktopSize(0, width, height);
 #ifdef __EMSCRIPTEN__
   // The page is the window: the canvas fills it, whatever size was asked for.
   flags &= ~static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
