@@ -1,6 +1,8 @@
 // A level cleared and a level failed and revived, read from the headless trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +57,39 @@ TEST_F(LevelOutcome, TheThirdSphereSlowsTimeToATenthInRealTimeThenReloadsTheLeve
   ASSERT_EQ(scenes.size(), 2u);
   EXPECT_EQ(scenes[1]["name"], scenes[0]["name"]) << "the same level, afresh";
   EXPECT_NEAR(scenes[1]["t"].get<double>() - completed, 4.6, 0.2) << "about 4.6 s of real time";
+}
+
+// Climbing to about 15 m and then holding the nose down: the aeroplane must never hang without speed,
+// neither in the air nor for long where it ends up; a rest off the runway puts it back on the runway.
+TEST_F(LevelOutcome, HoldingTheNoseDownFromFifteenMetresNeverLeavesTheAeroplaneHanging) {
+  Result r = Run("--headless --level 1 --script '" + SCENARIOS +
+                 "nose_down_dive.json' --seconds 22 --trace trace.jsonl --trace-every 0.1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  double peak = 0.0, restingSince = -1.0, longestRest = 0.0;
+  bool backOnRunway = false;
+  for (const Json& s : Events(r, "state")) {
+    if (s["position"].is_null() || s["t"].get<double>() < 10.2) continue;
+    const double t = s["t"].get<double>();
+    const double y = s["position"][1].get<double>(), z = s["position"][2].get<double>();
+    const Json& v = s["velocity"];
+    const double speed = std::hypot(v[0].get<double>(), v[1].get<double>(), v[2].get<double>());
+    peak = std::max(peak, y);
+    if (std::abs(z - (-190.0)) < 1.0 && restingSince >= 0.0) backOnRunway = true;
+    if (backOnRunway) break;
+    // The runway is at about 4.5 m and the ground it dives into lies lower than 8 m.
+    if (y > 8.0) {
+      EXPECT_GE(speed, 2.0) << "hanging in the air: " << s.dump();
+    }
+    if (speed < 2.0) {
+      if (restingSince < 0.0) restingSince = t;
+      longestRest = std::max(longestRest, t - restingSince);
+    } else {
+      restingSince = -1.0;
+    }
+  }
+  EXPECT_GE(peak, 14.0) << "the script climbs to about 15 m first";
+  EXPECT_TRUE(backOnRunway) << "a rest off the runway ends back on it";
+  EXPECT_LE(longestRest, 3.0);
 }
 
 TEST_F(LevelOutcome, AnEmptyTankStopsTimeBehindTheFailMenuAndARevivePutsItRight) {

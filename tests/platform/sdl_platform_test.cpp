@@ -183,6 +183,39 @@ TEST_F(SdlPlatformEvents, FullscreenKeysToggleAndAreRememberedButNotPassedOn) {
   engine::Prefs::UseMemoryOnly();
 }
 
+// Opened fullscreen, the layout gets the screen's size; leaving fullscreen returns to the usual window.
+TEST(SdlPlatformFullscreen, OpensAtTheScreensSizeAndLeavesToTheUsualWindow) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::Log::EchoToStderr(false);
+  engine::Prefs::UseMemoryOnly();
+  engine::SdlPlatform platform;
+  engine::SdlPlatformOptions options;
+  options.width = 64;
+  options.height = 48;
+  options.hidden = true;
+  options.vsync = false;
+  options.fullscreen = true;
+  std::string error;
+  ASSERT_TRUE(platform.Open(options, error)) << error;
+  SDL_DisplayMode desktop{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+  std::vector<std::pair<int, int>> sizes;
+  platform.SetScreenSizeHandler([&sizes](int w, int h) { sizes.emplace_back(w, h); });
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back(), std::make_pair(desktop.w, desktop.h));
+  platform.SetFullscreen(false);
+  EXPECT_EQ(sizes.back(), std::make_pair(64, 48));
+  // Toggled at run time the same holds, and a window resized before comes back at its size.
+  SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 80, 60);
+  platform.SetFullscreen(true);
+  EXPECT_EQ(sizes.back(), std::make_pair(desktop.w, desktop.h));
+  platform.SetFullscreen(false);
+  EXPECT_EQ(sizes.back(), std::make_pair(80, 60));
+  platform.Close();
+  engine::Prefs::UseMemoryOnly();
+  engine::Log::EchoToStderr(true);
+}
+
 TEST_F(SdlPlatformEvents, LosingFocusMutesUntilItReturnsAndTellsTheHandler) {
   engine::AudioListener::Volume(0.6f);
   Window(SDL_WINDOWEVENT_FOCUS_LOST);

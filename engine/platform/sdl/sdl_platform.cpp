@@ -100,6 +100,16 @@ bool MapButton(Uint8 button, ControllerButton& out) {
   }
 }
 
+// The screen's size in pixels; false when SDL cannot tell.
+bool DesktopSize(int display, int& width, int& height) {
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0)
+    return false;
+  width = desktop.w;
+  height = desktop.h;
+  return true;
+}
+
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -123,6 +133,9 @@ struct SdlPlatform::Impl {
   int drawableWidth = 1, drawableHeight = 1;
   int windowWidth = 1, windowHeight = 1;
   bool fullscreen = false;
+  // The window's size when not fullscreen; a window opened fullscreen was opened at the screen's size.
+  int windowedWidth = 0;
+  int windowedHeight = 0;
   bool focused = true;
   bool relativeMouse = false;
   bool frameCap = true;
@@ -319,11 +332,24 @@ struct SdlPlatform::Impl {
 
   void SetFullscreen(bool on) {
     if (!window) return;
+    if (on && !fullscreen) {
+      SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);  // a resized window comes back
+#ifndef __EMSCRIPTEN__
+      // As when opening fullscreen: without a window manager only this makes the window cover the screen.
+      int w = 0, h = 0;
+      if (DesktopSize(SDL_GetWindowDisplayIndex(window), w, h)) SDL_SetWindowSize(window, w, h);
+#endif
+    }
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
       Log::Warning(std::string("Display: cannot change fullscreen: ") + SDL_GetError());
+      if (on && !fullscreen && windowedWidth > 0 && windowedHeight > 0)
+        SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+      UpdateSize();
       return;
     }
     fullscreen = on;
+    if (!on && windowedWidth > 0 && windowedHeight > 0)
+      SDL_SetWindowSize(window, windowedWidth, windowedHeight);
     Prefs::SetInt(FULLSCREEN_PREF, on ? 1 : 0);
     Prefs::Save();
     UpdateSize();
@@ -578,6 +604,9 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& error) {
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int width = options.width, height = options.height;
+  // Without a window manager nobody grows the window to the screen, yet SDL reports the screen's size as
+  // its drawable size: open it at the screen's size so what is laid out is what is shown.
+  if (options.fullscreen) DesktopSize(0, width, height);
 #ifdef __EMSCRIPTEN__
   // The page is the window: the canvas fills it, whatever size was asked for.
   flags &= ~static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -592,6 +621,9 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& error) {
     Close();
     return false;
   }
+  // Leaving fullscreen returns to the usual window size, not the screen's.
+  m.windowedWidth = std::max(options.width, 1);
+  m.windowedHeight = std::max(options.height, 1);
   m.context = SDL_GL_CreateContext(m.window);
   if (!m.context || SDL_GL_MakeCurrent(m.window, m.context) != 0) {
     error = std::string("no OpenGL ES 3.0 context (") + SDL_GetError() + ")";
