@@ -1,9 +1,9 @@
 // Event channels: one raise with 1, 8 and 64 subscribers, and attach/detach churn on a channel that
 // already has subscribers (each attach or detach builds and swaps in a new list).
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "bench/allocation_counter.h"
 #include "engine/core/event_channel.h"

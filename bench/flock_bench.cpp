@@ -1,8 +1,6 @@
 // Bird flocks of 100, 1000 and 5000 units as the levels build them (units under a "Flocks" parent, trigger
 // spheres on their own layer, a level's worth of static rocks around): the whole frame, and the
 // neighbour search alone against a brute-force search over every unit, timed side by side.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -10,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

@@ -1,14 +1,14 @@
 // Whole-level frame cost, headless: each shipped level flown by the autopilot, measured in steady flight
 // (past the menu, the start sequence and the take-off), with the engine's phase times and the heap
 // allocations per frame.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "bench/allocation_counter.h"
 #include "bench/headless_flight.h"

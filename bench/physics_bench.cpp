@@ -1,11 +1,11 @@
 // Physics benchmarks: one world step of a level-sized scene, and a frame of flock neighbour queries.
 // Build: an executable of this file linking zephra_engine and benchmark::benchmark (own main).
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

@@ -1,12 +1,12 @@
 // Renderer benchmarks on an offscreen GL ES context at 1280 x 720: a whole rendered frame of the
 // renderer's fixture scene, its scene pass alone, and the post chain alone (bloom, colour correction,
 // the copy to the screen). Run once as is and once with LP_NUM_THREADS=2 to see llvmpipe's scaling.
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

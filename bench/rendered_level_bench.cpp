@@ -4,8 +4,6 @@
 // and once more with each part of the frame timed between GL waits.
 // A last set plays each level as the window does, the render scale following the frame times.
 // Run with LP_NUM_THREADS=2 for the two-thread figure.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -18,6 +16,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "bench/headless_flight.h"
 #include "bench/rendered_game.h"

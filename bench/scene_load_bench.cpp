@@ -1,9 +1,9 @@
 // Scene file loading against the number of objects: 10k, 80k and 600k siblings (the last about 13 MB,
 // under the 16 MiB cap). Parsing, duplicate-key checks and building must stay linear in the file.
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"

@@ -1,13 +1,13 @@
 // Start-up to the first frame and a level reload: headless (the null back ends, as a headless run), and
 // rendered on an offscreen GL context when SDL's offscreen driver works here.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include <benchmark/benchmark.h>
 
 #include "bench/headless_flight.h"
 #include "bench/rendered_game.h"
@@ -50,7 +50,9 @@ BENCHMARK(HeadlessReload)->Unit(benchmark::kMillisecond)->Iterations(20);
 // The window runner's start-up on SDL's offscreen driver: window, GL back end, UI overlay, session,
 // first scene, first rendered frame.
 struct RenderedGame : bench_support::RenderedGame {
-  bool Start() { return bench_support::RenderedGame::Start(LEVEL, 1280, 720, 1280, 720, true, [] { return 0.0; }); }
+  bool Start() {
+    return bench_support::RenderedGame::Start(LEVEL, 1280, 720, 1280, 720, true, [] { return 0.0; });
+  }
 
   void Frame() {
     session->Engine().Frame(bench_support::HeadlessFlight::DT);

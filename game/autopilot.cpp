@@ -46,8 +46,8 @@ constexpr int MAX_PLAY_TAPS = 3;
 constexpr float REVIVE_RETAP_SECONDS = 5.0f;  // an ad that failed to show leaves the menu up
 constexpr float SHOWN_ALPHA = 0.9f;
 
-constexpr float LIFT_OFF_HEIGHT = 4.0f;   // metres above the surface: off the platform
-constexpr float LANDED_HEIGHT = 1.5f;     // metres, with LANDED_SPEED: back on the ground (a reset)
+constexpr float LIFT_OFF_HEIGHT = 4.0f;  // metres above the surface: off the platform
+constexpr float LANDED_HEIGHT = 1.5f;    // metres, with LANDED_SPEED: back on the ground (a reset)
 constexpr float LANDED_SPEED = 8.0f;
 constexpr float TELEPORT_DISTANCE = 25.0f;  // metres in one frame: something put the aeroplane back
 constexpr float LOOKAHEAD_SECONDS = 5.0f;   // of flight, for the terrain ahead
@@ -140,13 +140,27 @@ void Autopilot::SetPhase(Phase phase, int sphere, int total) {
   _statusTotal = total;
   const char* text = "off";
   switch (phase) {
-    case Phase::Off: text = "off"; break;
-    case Phase::WaitingForMenu: text = "waiting-for-menu"; break;
-    case Phase::PressingPlay: text = "pressing-play"; break;
-    case Phase::TakeOff: text = "takeoff"; break;
-    case Phase::Climbing: text = "climbing"; break;
-    case Phase::Reviving: text = "pressing-revive"; break;
-    case Phase::Done: text = "done"; break;
+    case Phase::Off:
+      text = "off";
+      break;
+    case Phase::WaitingForMenu:
+      text = "waiting-for-menu";
+      break;
+    case Phase::PressingPlay:
+      text = "pressing-play";
+      break;
+    case Phase::TakeOff:
+      text = "takeoff";
+      break;
+    case Phase::Climbing:
+      text = "climbing";
+      break;
+    case Phase::Reviving:
+      text = "pressing-revive";
+      break;
+    case Phase::Done:
+      text = "done";
+      break;
     case Phase::Pursuing:
       std::snprintf(_status, sizeof(_status), "pursuing sphere %d of %d", sphere, total);
       return;
@@ -192,7 +206,8 @@ void Autopilot::Scan(engine::Scene& scene) {
       }
     }
     if (auto* button = object->GetComponent<engine::Button>()) {
-      if (!_playButton.Get() && Calls<Zephra::UIEventsPublisher>(*button, "PublishPlay")) _playButton = button;
+      if (!_playButton.Get() && Calls<Zephra::UIEventsPublisher>(*button, "PublishPlay"))
+        _playButton = button;
       if (Calls<Zephra::RevivePermissionProvider>(*button, "RequestRevive")) _reviveButtons.push_back(button);
     }
   }
@@ -273,13 +288,15 @@ void Autopilot::PressPlay(float now) {
   if (_fallbackTried || !(tapsSpent || now - _sceneSeen >= MENU_TIMEOUT)) return;
   _fallbackTried = true;
   if (Zephra::UIEventsPublisher* publisher = _publisher.Get()) {
-    engine::Log::Warning("Autopilot: no play button bound to PublishPlay could be tapped; calling "
-                         "UIEventsPublisher::PublishPlay instead");
+    engine::Log::Warning(
+        "Autopilot: no play button bound to PublishPlay could be tapped; calling "
+        "UIEventsPublisher::PublishPlay instead");
     _playFallback = true;
     publisher->PublishPlay();
   } else {
-    engine::Log::Warning("Autopilot: no play button and no UIEventsPublisher in the scene; waiting for "
-                         "the level to start by itself");
+    engine::Log::Warning(
+        "Autopilot: no play button and no UIEventsPublisher in the scene; waiting for "
+        "the level to start by itself");
   }
 }
 

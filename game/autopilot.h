@@ -1,4 +1,5 @@
-// Autopilot: a bot that plays a level through the player's own inputs, from the play button to the last sphere.
+// Autopilot: a bot that plays a level through the player's own inputs, from the play button to the last
+// sphere.
 #pragma once
 
 #include <string_view>
@@ -44,10 +45,10 @@ class Autopilot : public engine::EngineSystem {
   // the device for roll and sliding a thumb on the level's pitch-only stick (no yaw then).
   enum class Hands { Axes, TiltAndPitchStick };
 
-  static constexpr int POINTER_ID = 91;           // its taps, apart from the mouse and the script's
-  static constexpr int THUMB_ID = 92;             // its thumb on the pitch stick
-  static constexpr float MENU_TIMEOUT = 15.0f;    // real seconds without a usable play button
-  static constexpr float MIN_CLEARANCE = 4.0f;    // metres above terrain or water, here and just ahead
+  static constexpr int POINTER_ID = 91;             // its taps, apart from the mouse and the script's
+  static constexpr int THUMB_ID = 92;               // its thumb on the pitch stick
+  static constexpr float MENU_TIMEOUT = 15.0f;      // real seconds without a usable play button
+  static constexpr float MIN_CLEARANCE = 4.0f;      // metres above terrain or water, here and just ahead
   static constexpr float CLIMB_OUT_HEIGHT = 12.0f;  // metres above the ground before it turns after lift-off
   static constexpr float CRUISE_CLEARANCE = 20.0f;  // metres, with nothing left to aim at
 
@@ -147,7 +148,7 @@ class Autopilot : public engine::EngineSystem {
   bool _holding = false;
   bool _airborne = false;
   bool _climbedOut = false;
-  bool _extending = false;    // flying on to get a sphere out of the turn circle
+  bool _extending = false;  // flying on to get a sphere out of the turn circle
   bool _hasHeading = false;
   float _lastHeading = 0.0f;  // of the flight path over the ground, radians
   float _turnRate = 0.0f;     // measured, smoothed, rad/s

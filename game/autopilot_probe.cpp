@@ -13,8 +13,8 @@
 namespace game {
 
 namespace {
-constexpr int MAX_SKIPS = 4;          // re-casts past ignored colliders before giving up
-constexpr float SKIP_NUDGE = 0.05f;   // metres past an ignored hit
+constexpr int MAX_SKIPS = 4;         // re-casts past ignored colliders before giving up
+constexpr float SKIP_NUDGE = 0.05f;  // metres past an ignored hit
 }  // namespace
 
 bool AutopilotProbe::Ignored(const engine::SceneObject& hit) const {
@@ -28,12 +28,14 @@ bool AutopilotProbe::Ignored(const engine::SceneObject& hit) const {
 float AutopilotProbe::Clearance(const engine::Vector3& origin, const engine::Vector3& direction,
                                 float maxDistance, engine::Vector3& normal) const {
   const engine::Vector3 dir = engine::Mathf::Normalized(direction);
-  if (engine::Mathf::SqrMagnitude(dir) < 0.5f || !(maxDistance > 0.0f)) return std::numeric_limits<float>::infinity();
+  if (engine::Mathf::SqrMagnitude(dir) < 0.5f || !(maxDistance > 0.0f))
+    return std::numeric_limits<float>::infinity();
   engine::Vector3 from = origin;
   float travelled = 0.0f;
   for (int i = 0; i <= MAX_SKIPS; ++i) {
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(from, dir, maxDistance - travelled, engine::Physics::ALL_LAYERS, hit)) break;
+    if (!engine::Physics::Raycast(from, dir, maxDistance - travelled, engine::Physics::ALL_LAYERS, hit))
+      break;
     if (!hit.collider || !Ignored(hit.collider->Owner())) {
       normal = hit.normal;
       return travelled + hit.distance;

@@ -20,20 +20,20 @@ constexpr float YAW_FROM_SPEED = 22.0f;  // m/s: no rudder below, full MAX_YAW f
 // speed back; the full climb rate comes CLIMB_SPEED_SPAN above.
 constexpr float CLIMB_FROM_SPEED = 15.0f;
 constexpr float CLIMB_SPEED_SPAN = 10.0f;
-constexpr float RECOVERY_SINK = 2.0f;    // m/s
-constexpr float FLOOR_DEFICIT_SPAN = 6.0f;  // metres below the floor at which the bank is cut right back
-constexpr float FLOOR_CLIMB_RATE = 3.0f;    // m/s at least, while below the floor
+constexpr float RECOVERY_SINK = 2.0f;        // m/s
+constexpr float FLOOR_DEFICIT_SPAN = 6.0f;   // metres below the floor at which the bank is cut right back
+constexpr float FLOOR_CLIMB_RATE = 3.0f;     // m/s at least, while below the floor
 constexpr float MIN_BANKED_NOSE_UP = 0.25f;  // share of the nose-up kept however steep the bank
-constexpr float BANKED_SINK_CUT = 0.6f;  // share of the sink rate given up at a 90-degree bank
-constexpr float BANK_FROM_SPEED = 10.0f;  // m/s: bank limit grows from a third here to full at +12 m/s
-constexpr float HEIGHT_GAIN = 0.5f;      // wished climb rate per metre of height error, 1/s
-constexpr float PATH_GAIN = 1.0f;        // extra nose per radian of flight-path error
+constexpr float BANKED_SINK_CUT = 0.6f;      // share of the sink rate given up at a 90-degree bank
+constexpr float BANK_FROM_SPEED = 10.0f;     // m/s: bank limit grows from a third here to full at +12 m/s
+constexpr float HEIGHT_GAIN = 0.5f;          // wished climb rate per metre of height error, 1/s
+constexpr float PATH_GAIN = 1.0f;            // extra nose per radian of flight-path error
 // The user control asks for (wished - current); asking past the goal by this share of the error
 // beats the aeroplane's own levelling, which would otherwise leave the bank short.
 constexpr float ROLL_OVERDRIVE = 1.0f;
 constexpr float PITCH_OVERDRIVE = 0.5f;
-constexpr float MIN_SPEED = 10.0f;       // speeds below it count as it, so slow starts do not divide by ~0
-constexpr float MAX_PATH_SINE = 0.45f;   // about 27 degrees of climb or dive
+constexpr float MIN_SPEED = 10.0f;      // speeds below it count as it, so slow starts do not divide by ~0
+constexpr float MAX_PATH_SINE = 0.45f;  // about 27 degrees of climb or dive
 
 engine::Vector3 FlatDirection(const AutopilotSteering::Situation& s) {
   engine::Vector3 flat{s.velocity.x, 0.0f, s.velocity.z};
@@ -108,7 +108,8 @@ AutopilotSteering::Sticks AutopilotSteering::Steer(const Situation& s) {
   const float maxSink = MAX_SINK_RATE * (1.0f - BANKED_SINK_CUT * std::fabs(std::sin(s.roll)));
   float climb = std::clamp(HEIGHT_GAIN * (goal - s.position.y), -maxSink, maxClimb);
   // Under the floor, climb at once at a good rate rather than creep towards it.
-  if (belowFloor) climb = std::max(climb, std::min(maxClimb, FLOOR_CLIMB_RATE + (s.floorHeight - s.position.y)));
+  if (belowFloor)
+    climb = std::max(climb, std::min(maxClimb, FLOOR_CLIMB_RATE + (s.floorHeight - s.position.y)));
   if (s.avoid) climb = MAX_CLIMB_RATE * energy;
   if (speed < CLIMB_FROM_SPEED) climb = std::min(climb, -RECOVERY_SINK);
   const float wantedPath = std::asin(std::clamp(climb / v, -MAX_PATH_SINE, MAX_PATH_SINE));
@@ -116,9 +117,9 @@ AutopilotSteering::Sticks AutopilotSteering::Steer(const Situation& s) {
   // In a steep bank the pitch stick mostly swings the nose round, which bleeds speed fast: ask for
   // less nose-up the more the wings are down.
   const float noseUpLimit = MAX_NOSE_UP_DEGREES * std::max(MIN_BANKED_NOSE_UP, std::cos(s.roll));
-  const float noseUp = std::clamp(wantedPath + PATH_GAIN * (wantedPath - path),
-                                  -MAX_NOSE_DOWN_DEGREES * engine::Mathf::DEG2RAD,
-                                  noseUpLimit * engine::Mathf::DEG2RAD);
+  const float noseUp =
+      std::clamp(wantedPath + PATH_GAIN * (wantedPath - path),
+                 -MAX_NOSE_DOWN_DEGREES * engine::Mathf::DEG2RAD, noseUpLimit * engine::Mathf::DEG2RAD);
 
   const float wishedRoll = bank + ROLL_OVERDRIVE * (bank - s.roll);
   const float wishedPitch = -noseUp + PITCH_OVERDRIVE * (-noseUp - s.pitch);  // nose down is positive

@@ -12,11 +12,11 @@ namespace game {
 // wished pitch (axis × its max angle), so the law thinks in attitudes and converts at the end.
 class AutopilotSteering {
  public:
-  static constexpr float MAX_BANK_DEGREES = 60.0f;      // past 60 the wings stop holding the height
-  static constexpr float AVOID_BANK_DEGREES = 15.0f;    // bank allowed while pulling up over something
-  static constexpr float MAX_CLIMB_RATE = 9.0f;         // m/s
-  static constexpr float GENTLE_CLIMB_RATE = 4.0f;      // m/s, right after lift-off
-  static constexpr float MAX_SINK_RATE = 8.0f;          // m/s
+  static constexpr float MAX_BANK_DEGREES = 60.0f;    // past 60 the wings stop holding the height
+  static constexpr float AVOID_BANK_DEGREES = 15.0f;  // bank allowed while pulling up over something
+  static constexpr float MAX_CLIMB_RATE = 9.0f;       // m/s
+  static constexpr float GENTLE_CLIMB_RATE = 4.0f;    // m/s, right after lift-off
+  static constexpr float MAX_SINK_RATE = 8.0f;        // m/s
   static constexpr float MAX_NOSE_UP_DEGREES = 30.0f;
   static constexpr float MAX_NOSE_DOWN_DEGREES = 20.0f;
   // What a steady bank of MAX_BANK_DEGREES plus a little rudder turns at cruise, rad/s (measured on

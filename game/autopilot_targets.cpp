@@ -72,7 +72,8 @@ engine::Vector3 AutopilotTargets::Centre(int index) const {
   const Zephra::PickupSphere* pickup = _spheres[static_cast<std::size_t>(index)].pickup.Get();
   if (!pickup) return engine::Vector3{0.0f};
   const engine::Transform& t = pickup->GetTransform();
-  if (const auto* trigger = pickup->GetComponent<engine::SphereCollider>()) return t.TransformPoint(trigger->center);
+  if (const auto* trigger = pickup->GetComponent<engine::SphereCollider>())
+    return t.TransformPoint(trigger->center);
   return t.Position();
 }
 

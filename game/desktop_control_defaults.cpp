@@ -9,7 +9,8 @@ namespace game {
 bool DesktopControlDefaults::Apply() {
   if (Zephra::ControlsPrefs::StoreHoldsSettings()) return false;
   Zephra::ControlsPrefs::IsTiltEnabled(false);  // the first load runs before this write and stores the rest
-  engine::Log::Info("First run on a desktop: steering starts on the keyboard (tilt can be switched on in CONTROLS)");
+  engine::Log::Info(
+      "First run on a desktop: steering starts on the keyboard (tilt can be switched on in CONTROLS)");
   return true;
 }
 

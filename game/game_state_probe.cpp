@@ -39,7 +39,8 @@ GameStateSnapshot GameStateProbe::Read() {
     s.total = progress->NumPickupsTotal();
   }
   if (auto* pause = scene->FindObjectOfType<Zephra::PauseController>()) s.paused = pause->IsPaused();
-  if (auto* start = scene->FindObjectOfType<Zephra::StartLevelController>()) s.levelStarted = start->levelStarted();
+  if (auto* start = scene->FindObjectOfType<Zephra::StartLevelController>())
+    s.levelStarted = start->levelStarted();
   if (const engine::SceneObject* player = Player(*scene)) {
     s.position = player->GetTransform().Position();
     if (auto* body = player->GetComponent<engine::RigidBody>()) s.velocity = body->Velocity();
@@ -59,7 +60,9 @@ void GameStateProbe::Fill(nlohmann::json& state) {
   const GameStateSnapshot s = Read();
   state["timeScale"] = s.timeScale;
   if (!s.hasScene) return;
-  const auto orNull = [](const auto& value) { return value ? nlohmann::json(*value) : nlohmann::json(nullptr); };
+  const auto orNull = [](const auto& value) {
+    return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+  };
   state["fuel"] = orNull(s.fuel);
   state["collected"] = orNull(s.collected);
   state["total"] = orNull(s.total);

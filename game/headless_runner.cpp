@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/json_reader.h"
@@ -65,7 +66,8 @@ bool HeadlessRunner::PrepareReplay(std::string& error) {
     return false;
   }
   if (recording.CutShort()) {
-    engine::Log::Warning(_options.replay + ": the recording stops early (its run ended without closing it); " +
+    engine::Log::Warning(_options.replay +
+                         ": the recording stops early (its run ended without closing it); " +
                          "replaying its " + std::to_string(recording.FrameTimes().size()) + " frames");
   }
   _frameTimes = recording.FrameTimes();

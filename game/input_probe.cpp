@@ -54,7 +54,8 @@ nlohmann::ordered_json InputProbe::Describe(const engine::InputSystem& input, co
   }
   const std::size_t desktopButtons = std::size(DESKTOP_BUTTONS);
   for (std::size_t i = buttons.size(); i-- > desktopButtons;) {
-    if (!virtualInput.ButtonExists(buttons[i])) buttons.erase(buttons.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!virtualInput.ButtonExists(buttons[i]))
+      buttons.erase(buttons.begin() + static_cast<std::ptrdiff_t>(i));
   }
   Json out;
   Json axisValues = Json::object();

@@ -9,7 +9,7 @@ class Scene;
 namespace Zephra {
 class PauseController;
 class StartLevelController;
-}
+}  // namespace Zephra
 
 namespace game {
 

@@ -1,10 +1,11 @@
 // A scenario script: timed steps read from a JSON array, checked when loaded, run between frames.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace game {
 

@@ -77,8 +77,8 @@ struct WindowRunner::State {
   const double shotAt;
   std::int64_t frames = 0;
   double realTime = 0.0;
-  int exitCode = GameSession::EXIT_OK;   // what the frames decided (a failed screenshot)
-  double frameWork = 0.0;                // seconds spent in the engine's frames, for the closing summary
+  int exitCode = GameSession::EXIT_OK;  // what the frames decided (a failed screenshot)
+  double frameWork = 0.0;               // seconds spent in the engine's frames, for the closing summary
   double renderWork = 0.0;  // of which in the render phase, while the perf overlay times the phases
   double timedWork = 0.0;
   std::int64_t timedFrames = 0;
@@ -235,8 +235,8 @@ void WindowRunner::State::End() {
     // the figure to compare between machines and between the desktop and browser builds.
     char line[160];
     const double perFrame = frameWork * 1000.0 / static_cast<double>(frames);
-    int n = std::snprintf(line, sizeof line, "Frame work: %.2f ms per frame on average over %lld frames", perFrame,
-                          static_cast<long long>(frames));
+    int n = std::snprintf(line, sizeof line, "Frame work: %.2f ms per frame on average over %lld frames",
+                          perFrame, static_cast<long long>(frames));
     // With the perf overlay on: the part outside rendering, which no GL driver's work is mixed into.
     if (timedFrames > 0 && n > 0 && static_cast<std::size_t>(n) < sizeof line) {
       std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " (%.2f ms outside rendering)",

@@ -15,13 +15,30 @@ UIRect AdOverlayLayout::Banner(float width, float height, AdSize size, AdPositio
   const float bh = std::min(height, static_cast<float>(size.height) * density);
   float x = (width - bw) * 0.5f, y = (height - bh) * 0.5f;
   switch (position) {
-    case AdPosition::Top: y = height - bh; break;
-    case AdPosition::Bottom: y = 0.0f; break;
-    case AdPosition::TopLeft: x = 0.0f; y = height - bh; break;
-    case AdPosition::TopRight: x = width - bw; y = height - bh; break;
-    case AdPosition::BottomLeft: x = 0.0f; y = 0.0f; break;
-    case AdPosition::BottomRight: x = width - bw; y = 0.0f; break;
-    case AdPosition::Center: break;
+    case AdPosition::Top:
+      y = height - bh;
+      break;
+    case AdPosition::Bottom:
+      y = 0.0f;
+      break;
+    case AdPosition::TopLeft:
+      x = 0.0f;
+      y = height - bh;
+      break;
+    case AdPosition::TopRight:
+      x = width - bw;
+      y = height - bh;
+      break;
+    case AdPosition::BottomLeft:
+      x = 0.0f;
+      y = 0.0f;
+      break;
+    case AdPosition::BottomRight:
+      x = width - bw;
+      y = 0.0f;
+      break;
+    case AdPosition::Center:
+      break;
   }
   return {x, y, bw, bh};
 }

@@ -86,9 +86,16 @@ AdsSettings AdsSettings::Parse(const std::string& text, const std::string& origi
     Log::Error("AdsSettings " + origin + ": not a JSON object; ads stay unloaded");
     return s;
   }
-  static constexpr const char* KNOWN[] = {"note", "applicationId", "bannerAdUnitId", "interstitialAdUnitId",
-                                          "rewardedAdUnitId", "loadLatencySeconds", "fillRate", "fillSeed",
-                                          "interstitialCloseDelaySeconds", "rewardedDurationSeconds",
+  static constexpr const char* KNOWN[] = {"note",
+                                          "applicationId",
+                                          "bannerAdUnitId",
+                                          "interstitialAdUnitId",
+                                          "rewardedAdUnitId",
+                                          "loadLatencySeconds",
+                                          "fillRate",
+                                          "fillSeed",
+                                          "interstitialCloseDelaySeconds",
+                                          "rewardedDurationSeconds",
                                           "rewardedSkippableAfterSeconds"};
   for (const auto& item : j.items()) {
     const std::string& key = item.key();

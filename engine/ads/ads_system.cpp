@@ -23,7 +23,10 @@ bool Reached(double now, double due) { return now + SLACK >= due; }
 }  // namespace
 
 AdsSystem::AdsSystem(AdsSettings settings)
-    : _settings(std::move(settings)), _fill(_settings.fillSeed), _rewarded(_settings, _fill), _previous(g_current) {
+    : _settings(std::move(settings)),
+      _fill(_settings.fillSeed),
+      _rewarded(_settings, _fill),
+      _previous(g_current) {
   g_current = this;
   _due.reserve(RESERVED_DUE);
   _painter = std::make_unique<AdOverlayPainter>(*this);
@@ -205,7 +208,8 @@ void AdsSystem::VisibleBanners(std::vector<BannerOverlay>& out) const {
 std::optional<AdsSystem::InterstitialOverlay> AdsSystem::ShowingInterstitial() const {
   for (const Interstitial& a : _interstitials) {
     if (a.id != _showing || a.state != InterstitialState::Showing) continue;
-    return InterstitialOverlay{a.id, Reached(Time::RealtimeExact() - a.shownAt, _settings.interstitialCloseDelay)};
+    return InterstitialOverlay{a.id,
+                               Reached(Time::RealtimeExact() - a.shownAt, _settings.interstitialCloseDelay)};
   }
   return std::nullopt;
 }

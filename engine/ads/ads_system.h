@@ -108,7 +108,8 @@ class AdsSystem final : public EngineSystem {
   };
 
   static AdsSystem* CurrentOrWarn();  // warns once when there is none
-  void Initialize(const std::string& applicationId, std::function<void(const InitializationStatus&)> onComplete);
+  void Initialize(const std::string& applicationId,
+                  std::function<void(const InitializationStatus&)> onComplete);
   std::uint64_t CreateBanner(const std::string& adUnitId, AdSize size, AdPosition position);
   std::uint64_t CreateInterstitial(const std::string& adUnitId);
   Banner* FindBanner(std::uint64_t id);

@@ -12,7 +12,8 @@ void MobileAds::Initialize(const std::string& applicationId) {
 }
 
 void MobileAds::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
-  if (AdsSystem* ads = AdsSystem::CurrentOrWarn()) ads->Initialize(ads->Settings().applicationId, std::move(onComplete));
+  if (AdsSystem* ads = AdsSystem::CurrentOrWarn())
+    ads->Initialize(ads->Settings().applicationId, std::move(onComplete));
 }
 
 bool MobileAds::IsInitialized() {

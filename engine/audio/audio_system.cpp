@@ -24,7 +24,8 @@ std::uint64_t g_nextVoiceId = 1;  // process-wide, so an id never matches a voic
 float Clamp01(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; }
 }  // namespace
 
-AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device) : _device(std::move(device)), _previous(g_current) {
+AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device)
+    : _device(std::move(device)), _previous(g_current) {
   g_current = this;
   _voices.reserve(RESERVED_VOICES);
   _record.clip.reserve(RESERVED_NAME);
@@ -142,7 +143,9 @@ AudioVoice* AudioSystem::Find(std::uint64_t id) {
   return nullptr;
 }
 
-const AudioVoice* AudioSystem::Find(std::uint64_t id) const { return const_cast<AudioSystem*>(this)->Find(id); }
+const AudioVoice* AudioSystem::Find(std::uint64_t id) const {
+  return const_cast<AudioSystem*>(this)->Find(id);
+}
 
 void AudioSystem::StopVoice(std::uint64_t id) {
   std::erase_if(_voices, [id](const AudioVoice& v) { return v.id == id; });

@@ -52,7 +52,9 @@ class AudioSystem final : public EngineSystem {
   const std::vector<AudioVoice>& Voices() const { return _voices; }
   AudioDevice& Device() { return *_device; }
   // Told of every play and one-shot as it starts (the trace's sound events).
-  void SetPlayListener(std::function<void(const PlayRecord&)> listener) { _playListener = std::move(listener); }
+  void SetPlayListener(std::function<void(const PlayRecord&)> listener) {
+    _playListener = std::move(listener);
+  }
 
  private:
   void Mix();

@@ -70,6 +70,8 @@ void NullAudioDevice::ClearRecords() {
   _recordsStale = false;
 }
 
-void NullAudioDevice::Update(std::span<const AudioVoice> voices) { _voices.assign(voices.begin(), voices.end()); }
+void NullAudioDevice::Update(std::span<const AudioVoice> voices) {
+  _voices.assign(voices.begin(), voices.end());
+}
 
 }  // namespace engine

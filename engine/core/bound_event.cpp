@@ -128,9 +128,11 @@ bool FieldCodec<BoundEvent>::Read(const Json& j, BoundEvent& out, LoadContext& c
     if (b.contains("arg")) {
       Value converted;
       if (ReadValue(b["arg"], binding.arg)) {
-        if (const OperationInfo* fitting = type->FindOperation(call, binding.arg)) binding.operation = fitting;
+        if (const OperationInfo* fitting = type->FindOperation(call, binding.arg))
+          binding.operation = fitting;
       }
-      if (!ReadValue(b["arg"], binding.arg) || !ConvertValue(binding.arg, binding.operation->arg, converted)) {
+      if (!ReadValue(b["arg"], binding.arg) ||
+          !ConvertValue(binding.arg, binding.operation->arg, converted)) {
         error =
             at + "/arg: " + std::string(target->TypeName()) + "." + call + " takes " + ArgKindName(op->arg);
         return false;

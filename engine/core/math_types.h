@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

@@ -45,7 +45,8 @@ bool Mathf::ToFloat(double value, float& out) {
   constexpr double ROUNDING_LIMIT = 0x1.ffffffp+127;
   if (!std::isfinite(value) || std::fabs(value) >= ROUNDING_LIMIT) return false;
   constexpr float LARGEST = std::numeric_limits<float>::max();
-  out = std::fabs(value) > static_cast<double>(LARGEST) ? (value < 0 ? -LARGEST : LARGEST) : static_cast<float>(value);
+  out = std::fabs(value) > static_cast<double>(LARGEST) ? (value < 0 ? -LARGEST : LARGEST)
+                                                        : static_cast<float>(value);
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/rotation.h"

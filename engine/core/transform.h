@@ -1,10 +1,11 @@
 // Position, rotation and scale of a scene object, local to its parent, with the world pose derived.
 #pragma once
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace engine {
 
@@ -91,8 +92,13 @@ class Transform {
   void NotifyObservers();
   void AddObservedBelow(int delta);
   // The world pose cache: valid while Version() equals the version it was filled at.
-  enum CacheBit : unsigned { CACHE_MATRIX = 1, CACHE_INVERSE = 2, CACHE_POSITION = 4, CACHE_ROTATION = 8,
-                             CACHE_SCALE = 16 };
+  enum CacheBit : unsigned {
+    CACHE_MATRIX = 1,
+    CACHE_INVERSE = 2,
+    CACHE_POSITION = 4,
+    CACHE_ROTATION = 8,
+    CACHE_SCALE = 16
+  };
   bool Cached(unsigned bit) const;
   void Invalidate() { _version = ++VersionCounter(); }
   static std::uint64_t& VersionCounter();

@@ -48,8 +48,8 @@ class TypeBuilder {
   // A public field whose value read from a file must also pass check, which returns why it does not
   // (empty when it does): the load then fails at the field's path with that reason.
   template <class B, class F, class Check>
-  requires std::derived_from<T, B> && std::is_invocable_r_v<std::string, Check, const F&>
-  TypeBuilder& Field(const char* name, F B::*member, Check check) {
+  requires std::derived_from<T, B> && std::is_invocable_r_v<std::string, Check, const F&> TypeBuilder& Field(
+      const char* name, F B::*member, Check check) {
     Field(name, member);
     Find(name)->read = [member, check](Component& c, const Json& j, LoadContext& ctx, std::string& error) {
       F value{};
@@ -181,6 +181,6 @@ void TypeRegistry::Register() {
 
 // Registers a component type when the program starts; put it in the class's source file, at namespace
 // scope. The gameplay libraries are linked whole, so no registration is dropped by the linker.
-#define ENGINE_REGISTER_COMPONENT(ClassName)                                                       \
+#define ENGINE_REGISTER_COMPONENT(ClassName)                                                      \
   [[maybe_unused]] static const bool ENGINE_REGISTRATION_CONCAT(registeredComponent_, __LINE__) = \
       (::engine::TypeRegistry::Instance().Register<ClassName>(), true)

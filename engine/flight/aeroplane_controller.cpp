@@ -129,7 +129,8 @@ void AeroplaneController::Move(float roll, float pitch, float yaw, float throttl
   const float engineMax = std::max(0.0f, Finite(maxEnginePower));
   const float dt = Time::DeltaTime();
   if (std::isfinite(dt) && dt > 0.0f) {
-    _throttle = Mathf::Clamp01(_throttle + Command(throttle) * std::max(0.0f, Finite(throttleChangeSpeed)) * dt);
+    _throttle =
+        Mathf::Clamp01(_throttle + Command(throttle) * std::max(0.0f, Finite(throttleChangeSpeed)) * dt);
   }
   _enginePower = _throttle * engineMax;
 
@@ -188,8 +189,8 @@ void AeroplaneController::Move(float roll, float pitch, float yaw, float throttl
   const float rollLevel = Mathf::Clamp01(1.0f - AUTO_LEVEL_FADE * std::fabs(_rollInput));
   const float pitchLevel = Mathf::Clamp01(1.0f - AUTO_LEVEL_FADE * std::fabs(_pitchInput));
   const float turnAuthority = Mathf::Clamp01(forwardSpeed / (0.5f * topSpeed));
-  Vector3 wanted = att.right * (Finite(pitchEffect) * _pitchInput) + att.up * (Finite(yawEffect) * _yawInput) -
-                   att.forward * (Finite(rollEffect) * _rollInput);
+  Vector3 wanted = att.right * (Finite(pitchEffect) * _pitchInput) +
+                   att.up * (Finite(yawEffect) * _yawInput) - att.forward * (Finite(rollEffect) * _rollInput);
   wanted += att.forward * (Finite(autoRollLevel) * att.roll * rollLevel);
   wanted -= att.levelRight * (Finite(autoPitchLevel) * att.pitch * pitchLevel);
   // A banked aeroplane turns towards its lower wing.

@@ -24,21 +24,21 @@ class RigidBody;
 class AeroplaneController : public Component {
   ENGINE_COMPONENT(AeroplaneController)
  public:
-  float maxEnginePower = 9.0f;          // forward acceleration at full throttle, m/s^2
-  float maxSpeed = 30.0f;               // level cruise speed at full throttle, m/s (drag balances thrust here)
-  float lift = 9.81f;                   // upward acceleration from the wings at maxSpeed, m/s^2
-  float zeroLiftSpeed = 36.0f;          // forward speed at which the wings stop lifting (keep it above maxSpeed)
-  float rollEffect = 3.0f;              // roll rate at full roll input, rad/s
-  float pitchEffect = 1.5f;             // pitch rate at full pitch input, rad/s
-  float yawEffect = 0.6f;               // yaw rate at full yaw input, rad/s
-  float airBrakesEffect = 0.3f;         // extra drag while the air brakes are out, 1/s
-  float throttleChangeSpeed = 1.0f;     // throttle change per second at a full throttle request
-  float dragIncreaseWithSpeed = 1.0f;   // drag shape, 0..1: 0 grows linearly with speed, 1 with its square
-  float autoTurnEffect = 0.7f;          // heading change at a 90-degree bank, rad/s, from half maxSpeed on
-  float autoRollLevel = 1.5f;           // wings-levelling rate per radian of bank, 1/s, with roll centred
-  float autoPitchLevel = 0.5f;          // nose-levelling rate per radian of pitch, 1/s, with pitch centred
-  float aerodynamicEffect = 1.0f;       // how fast velocity is pulled into the nose direction, 1/s; 0 = off
-  float angularResponse = 8.0f;         // how fast the body's turn rate follows the commanded one, 1/s
+  float maxEnginePower = 9.0f;       // forward acceleration at full throttle, m/s^2
+  float maxSpeed = 30.0f;            // level cruise speed at full throttle, m/s (drag balances thrust here)
+  float lift = 9.81f;                // upward acceleration from the wings at maxSpeed, m/s^2
+  float zeroLiftSpeed = 36.0f;       // forward speed at which the wings stop lifting (keep it above maxSpeed)
+  float rollEffect = 3.0f;           // roll rate at full roll input, rad/s
+  float pitchEffect = 1.5f;          // pitch rate at full pitch input, rad/s
+  float yawEffect = 0.6f;            // yaw rate at full yaw input, rad/s
+  float airBrakesEffect = 0.3f;      // extra drag while the air brakes are out, 1/s
+  float throttleChangeSpeed = 1.0f;  // throttle change per second at a full throttle request
+  float dragIncreaseWithSpeed = 1.0f;  // drag shape, 0..1: 0 grows linearly with speed, 1 with its square
+  float autoTurnEffect = 0.7f;         // heading change at a 90-degree bank, rad/s, from half maxSpeed on
+  float autoRollLevel = 1.5f;          // wings-levelling rate per radian of bank, 1/s, with roll centred
+  float autoPitchLevel = 0.5f;         // nose-levelling rate per radian of pitch, 1/s, with pitch centred
+  float aerodynamicEffect = 1.0f;      // how fast velocity is pulled into the nose direction, 1/s; 0 = off
+  float angularResponse = 8.0f;        // how fast the body's turn rate follows the commanded one, 1/s
 
   // Once per physics step. Inputs are clamped to -1..1 (anything not finite counts as 0); throttle is
   // a change request that moves Throttle() at throttleChangeSpeed. Does not allocate.

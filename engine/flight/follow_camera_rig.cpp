@@ -52,7 +52,8 @@ void FollowCameraRig::OnEnable() {
 
 void FollowCameraRig::OnStart() {
   if (ResolveTarget() == nullptr && !_missingTargetLogged) {
-    Log::Warning("FollowCameraRig on '" + Owner().Path() + "': no target set and no object tagged \"Player\"");
+    Log::Warning("FollowCameraRig on '" + Owner().Path() +
+                 "': no target set and no object tagged \"Player\"");
     _missingTargetLogged = true;
   }
 }

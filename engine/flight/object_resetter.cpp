@@ -12,7 +12,8 @@
 namespace engine {
 
 void ObjectResetter::Describe(TypeBuilder<ObjectResetter>& type) {
-  type.Operation("DelayedReset", &ObjectResetter::DelayedReset).Operation("ResetNow", &ObjectResetter::ResetNow);
+  type.Operation("DelayedReset", &ObjectResetter::DelayedReset)
+      .Operation("ResetNow", &ObjectResetter::ResetNow);
 }
 
 void ObjectResetter::OnStart() {
@@ -37,7 +38,8 @@ Routine ObjectResetter::ResetRoutine(float seconds) {
 
 void ObjectResetter::ResetNow() {
   if (!_recorded) {
-    Log::Warning("ObjectResetter on '" + Owner().Path() + "': reset before the scene started; nothing recorded");
+    Log::Warning("ObjectResetter on '" + Owner().Path() +
+                 "': reset before the scene started; nothing recorded");
     return;
   }
   // Poses first, parents before children (recording order), then the bodies, so that the world

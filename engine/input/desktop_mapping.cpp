@@ -8,7 +8,8 @@
 namespace engine {
 namespace {
 
-constexpr std::array<const char*, 7> AXIS_NAMES{"Roll", "Pitch", "Yaw", "Horizontal", "Vertical", "Mouse X", "Mouse Y"};
+constexpr std::array<const char*, 7> AXIS_NAMES{"Roll",     "Pitch",   "Yaw",    "Horizontal",
+                                                "Vertical", "Mouse X", "Mouse Y"};
 constexpr std::array<const char*, 3> BUTTON_NAMES{"Brakes", "Cancel", "Submit"};
 
 float Larger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
@@ -25,7 +26,8 @@ float Stick(const RawInputState& raw, ControllerAxis axis) {
 }
 
 DesktopMapping::ButtonState KeyOrPad(const RawInputState& raw, Key key, ControllerButton pad) {
-  return {raw.GetKey(key) || raw.GetControllerButton(pad), raw.GetKeyDown(key) || raw.GetControllerButtonDown(pad),
+  return {raw.GetKey(key) || raw.GetControllerButton(pad),
+          raw.GetKeyDown(key) || raw.GetControllerButtonDown(pad),
           raw.GetKeyUp(key) || raw.GetControllerButtonUp(pad)};
 }
 

@@ -30,7 +30,9 @@ void InputSystem::PushKeyDown(Key key) {
 void InputSystem::PushKeyUp(Key key) {
   Push({InputEvent::Type::KeyUp, static_cast<int>(key), 0, false, 0.0f, 0.0f, 0.0f});
 }
-void InputSystem::PushMouseMove(float x, float y) { Push({InputEvent::Type::MouseMove, 0, 0, false, x, y, 0.0f}); }
+void InputSystem::PushMouseMove(float x, float y) {
+  Push({InputEvent::Type::MouseMove, 0, 0, false, x, y, 0.0f});
+}
 void InputSystem::PushMouseButton(MouseButton button, bool down) {
   Push({InputEvent::Type::MouseButton, static_cast<int>(button), 0, down, 0.0f, 0.0f, 0.0f});
 }

@@ -28,7 +28,20 @@ inline constexpr std::size_t CONTROLLER_AXIS_COUNT = 6;
 
 // Positions on a common pad: A bottom, B right, X left, Y top of the four face buttons.
 enum class ControllerButton {
-  A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, LeftStick, RightStick, DPadUp, DPadDown, DPadLeft, DPadRight,
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Start,
+  LeftShoulder,
+  RightShoulder,
+  LeftStick,
+  RightStick,
+  DPadUp,
+  DPadDown,
+  DPadLeft,
+  DPadRight,
 };
 inline constexpr std::size_t CONTROLLER_BUTTON_COUNT = 14;
 

@@ -224,7 +224,9 @@ Vector3 RawInputState::Acceleration() const {
 float RawInputState::GetControllerAxis(ControllerAxis axis) const {
   return Index(axis) < CONTROLLER_AXIS_COUNT ? _controllerAxes[Index(axis)] : 0.0f;
 }
-bool RawInputState::GetControllerButton(ControllerButton b) const { return _controllerButtons.Held(Index(b)); }
+bool RawInputState::GetControllerButton(ControllerButton b) const {
+  return _controllerButtons.Held(Index(b));
+}
 bool RawInputState::GetControllerButtonDown(ControllerButton b) const {
   return Index(b) < CONTROLLER_BUTTON_COUNT && _controllerButtons.down[Index(b)];
 }

@@ -1,4 +1,5 @@
-// The devices' state for one frame (keys, mouse, touches, acceleration, controller, screen), built from events.
+// The devices' state for one frame (keys, mouse, touches, acceleration, controller, screen), built from
+// events.
 #pragma once
 
 #include <array>
@@ -16,11 +17,19 @@ namespace engine {
 // One queued device event. Plain data, so the queue never allocates once reserved.
 struct InputEvent {
   enum class Type : std::uint8_t {
-    KeyDown, KeyUp, MouseMove, MouseButton, Touch, Acceleration, ControllerAcceleration,
-    ControllerAxis, ControllerButton, ScreenSize,
+    KeyDown,
+    KeyUp,
+    MouseMove,
+    MouseButton,
+    Touch,
+    Acceleration,
+    ControllerAcceleration,
+    ControllerAxis,
+    ControllerButton,
+    ScreenSize,
   };
   Type type = Type::KeyDown;
-  int code = 0;  // key, mouse or controller button, controller axis, finger id, or screen width
+  int code = 0;   // key, mouse or controller button, controller axis, finger id, or screen width
   int extra = 0;  // touch phase, or screen height
   bool down = false;
   float x = 0.0f;
@@ -65,7 +74,7 @@ class RawInputState {
   void MouseAsTouch(bool on) { _mouseAsTouch = on; }
 
   int TouchCount() const { return static_cast<int>(_touches.size()); }
-  Touch GetTouch(int index) const;  // a default Touch (fingerId -1) outside 0..TouchCount()-1
+  Touch GetTouch(int index) const;                 // a default Touch (fingerId -1) outside 0..TouchCount()-1
   bool FindTouch(int fingerId, Touch& out) const;  // the finger's touch of this frame, live or ending
 
   Vector3 Acceleration() const;  // the phone's sensor once it has reported, else the controller's

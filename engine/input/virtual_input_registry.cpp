@@ -52,7 +52,9 @@ void VirtualInputRegistry::UnRegisterAxis(std::string_view name) {
   _axes.erase(it);
 }
 
-bool VirtualInputRegistry::AxisExists(std::string_view name) const { return FindNamed(_axes, name) != _axes.end(); }
+bool VirtualInputRegistry::AxisExists(std::string_view name) const {
+  return FindNamed(_axes, name) != _axes.end();
+}
 
 std::shared_ptr<VirtualAxis> VirtualInputRegistry::FindAxis(std::string_view name) const {
   auto it = FindNamed(_axes, name);

@@ -1,9 +1,9 @@
 // PhysicsWorld: shapes from colliders, compound bodies from their solid colliders, and the structure
 // of the Bullet world (what is placed where) brought up to date before a step or a query.
+#include <string>
+
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
-
-#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"

@@ -3,16 +3,16 @@
 // a source of its own (physics_world_build, _step, _contacts, _queries) and they all share this layout.
 #pragma once
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
-#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
-#include <btBulletDynamicsCommon.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/asset_library.h"

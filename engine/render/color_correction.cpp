@@ -13,7 +13,9 @@ void ColorCorrection::Describe(TypeBuilder<ColorCorrection>& type) {
 }
 
 // The properties exist from the start, so the per-frame writes only overwrite them.
-ColorCorrection::ColorCorrection() : _material("ColorCorrection", "engine/color_correction") { WriteMaterial(); }
+ColorCorrection::ColorCorrection() : _material("ColorCorrection", "engine/color_correction") {
+  WriteMaterial();
+}
 
 void ColorCorrection::WriteMaterial() {
   // Gameplay reads the field back, so it keeps what was written; only the shader is kept sane.

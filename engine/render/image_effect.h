@@ -1,4 +1,5 @@
-// Base of the post-processing components on a camera: each turns the camera's image (source) into destination.
+// Base of the post-processing components on a camera: each turns the camera's image (source) into
+// destination.
 #pragma once
 
 #include "engine/core/component.h"

@@ -25,7 +25,8 @@ class Light : public Component {
   ENGINE_COMPONENT(Light)
 
  public:
-  LightType lightType = LightType::Directional;  // not "type": scene files use that key for the component type
+  LightType lightType =
+      LightType::Directional;  // not "type": scene files use that key for the component type
   Color color = Color::White();
   float intensity = 1.0f;
   float range = 10.0f;  // point lights only: the distance at which the light has faded out

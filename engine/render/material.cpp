@@ -35,7 +35,9 @@ float Material::GetFloat(std::string_view name) const {
   return p ? p->value.x : 0.0f;
 }
 
-void Material::SetVector(std::string_view name, const Vector4& value) { Put(name, MaterialPropertyType::Vector, value); }
+void Material::SetVector(std::string_view name, const Vector4& value) {
+  Put(name, MaterialPropertyType::Vector, value);
+}
 
 Vector4 Material::GetVector(std::string_view name) const {
   const MaterialProperty* p = Find(name);

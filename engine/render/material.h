@@ -1,4 +1,5 @@
-// A shader name plus named float, vector and colour properties; an asset ("material:<name>") or made at run time.
+// A shader name plus named float, vector and colour properties; an asset ("material:<name>") or made at run
+// time.
 #pragma once
 
 #include <string>

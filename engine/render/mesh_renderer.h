@@ -14,9 +14,9 @@ class MeshRenderer : public Component {
 
  public:
   Ref<Mesh> mesh;
-  Ref<Material> material;       // when empty, the mesh is drawn lit in `color` (times its vertex colours)
+  Ref<Material> material;  // when empty, the mesh is drawn lit in `color` (times its vertex colours)
   Color color = Color::White();
-  bool castShadows = true;      // kept for scene files; the back ends draw no shadows yet
+  bool castShadows = true;  // kept for scene files; the back ends draw no shadows yet
 
   // What the lit shader takes: `color` times the material's "_Color" (when it has one); the material's
   // "_EmissionColor" in rgb and its "_Emission" in a (zero when absent). The names are looked up again

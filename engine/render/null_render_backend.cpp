@@ -1,7 +1,6 @@
 // The recording null back end.
 #include "engine/render/null_render_backend.h"
 
-
 namespace engine {
 
 const MaterialProperty* BlitRecord::FindProperty(std::string_view name) const {

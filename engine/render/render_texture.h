@@ -8,7 +8,8 @@ namespace engine {
 
 class RenderTexture {
  public:
-  RenderTexture(std::string name, int width, int height) : _name(std::move(name)), _width(width), _height(height) {}
+  RenderTexture(std::string name, int width, int height)
+      : _name(std::move(name)), _width(width), _height(height) {}
   RenderTexture(const RenderTexture&) = delete;
   RenderTexture& operator=(const RenderTexture&) = delete;
 

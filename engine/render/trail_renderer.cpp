@@ -61,7 +61,9 @@ void TrailRenderer::Push(const Vector3& position, float now) {
   ++_count;
 }
 
-float TrailRenderer::AgeFraction(float age) const { return time > 0.0f ? std::clamp(age / time, 0.0f, 1.0f) : 1.0f; }
+float TrailRenderer::AgeFraction(float age) const {
+  return time > 0.0f ? std::clamp(age / time, 0.0f, 1.0f) : 1.0f;
+}
 
 float TrailRenderer::WidthAt(float age) const { return Mathf::Lerp(startWidth, endWidth, AgeFraction(age)); }
 

@@ -23,7 +23,7 @@ class TrailRenderer : public Component {
 
   TrailRenderer();
 
-  float time = 5.0f;  // seconds (scaled) a point lives
+  float time = 5.0f;        // seconds (scaled) a point lives
   float startWidth = 1.0f;  // at the object
   float endWidth = 0.0f;    // at the tail, where points are about to expire
   Color startColor = Color::White();

@@ -2,6 +2,7 @@
 #include "engine/render/water_surface.h"
 
 #include <cmath>
+
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/time.h"

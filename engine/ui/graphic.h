@@ -1,4 +1,5 @@
-// Base of everything the UI draws: colour, whether it catches the pointer, and a rendered alpha with its tween.
+// Base of everything the UI draws: colour, whether it catches the pointer, and a rendered alpha with its
+// tween.
 #pragma once
 
 #include "engine/core/component.h"

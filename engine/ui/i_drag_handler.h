@@ -1,4 +1,5 @@
-// Interface for a component that is told when the pointer that went down on the element moves, wherever it is.
+// Interface for a component that is told when the pointer that went down on the element moves, wherever it
+// is.
 #pragma once
 
 #include "engine/ui/pointer_event_data.h"

@@ -1,4 +1,5 @@
-// Interface for a component that is told when a pointer goes down on the element (or one of its children that does not take it itself).
+// Interface for a component that is told when a pointer goes down on the element (or one of its children that
+// does not take it itself).
 #pragma once
 
 #include "engine/ui/pointer_event_data.h"

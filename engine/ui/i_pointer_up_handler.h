@@ -1,4 +1,5 @@
-// Interface for a component that is told when the pointer that went down on the element is lifted, wherever it is by then.
+// Interface for a component that is told when the pointer that went down on the element is lifted, wherever
+// it is by then.
 #pragma once
 
 #include "engine/ui/pointer_event_data.h"

@@ -8,7 +8,8 @@
 namespace engine {
 
 void ToggleGroup::Describe(TypeBuilder<ToggleGroup>& type) {
-  type.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff).Operation("SetAllTogglesOff", &ToggleGroup::SetAllTogglesOff);
+  type.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff)
+      .Operation("SetAllTogglesOff", &ToggleGroup::SetAllTogglesOff);
 }
 
 // A fresh list each time: handlers run while we walk it and may build or destroy objects.

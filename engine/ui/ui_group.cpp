@@ -9,7 +9,8 @@ template <class Fn>
 void ForEachEnabledGroup(const SceneObject& object, Fn fn) {
   for (const SceneObject* o = &object; o; o = o->Parent()) {
     for (const auto& c : o->Components()) {
-      if (const auto* g = dynamic_cast<const UIGroup*>(c.get()); g && g->Enabled() && !g->IsDestroyed()) fn(*g);
+      if (const auto* g = dynamic_cast<const UIGroup*>(c.get()); g && g->Enabled() && !g->IsDestroyed())
+        fn(*g);
     }
   }
 }

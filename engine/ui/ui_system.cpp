@@ -53,7 +53,8 @@ bool CatchesPointer(const SceneObject& o, Vector2 p) {
 SceneObject* HitIn(SceneObject& o, Vector2 p) {
   if (!o.ActiveInHierarchy() || o.IsDestroyed()) return nullptr;
   for (const auto& c : o.Components()) {
-    if (const auto* g = dynamic_cast<const UIGroup*>(c.get()); g && g->Enabled() && !g->blocksRaycasts) return nullptr;
+    if (const auto* g = dynamic_cast<const UIGroup*>(c.get()); g && g->Enabled() && !g->blocksRaycasts)
+      return nullptr;
     if (const auto* k = dynamic_cast<const Canvas*>(c.get()); k && !k->Enabled()) return nullptr;
   }
   const auto& children = o.GetTransform().Children();

@@ -78,8 +78,8 @@ std::vector<float> Thump(double startHz, double endHz, double sweepTau, double d
 void MixPadChord(SynthBuffer& buffer, std::initializer_list<int> midis, double holdSeconds, double start,
                  float gain, double release) {
   for (int midi : midis) {
-    const StereoVoice pad =
-        SynthInstruments::Pad(Hz(midi), holdSeconds, RATE / 2, 8.0f, static_cast<std::uint32_t>(midi), release);
+    const StereoVoice pad = SynthInstruments::Pad(Hz(midi), holdSeconds, RATE / 2, 8.0f,
+                                                  static_cast<std::uint32_t>(midi), release);
     buffer.MixPairHalfRate(pad.left, pad.right, At(start), gain, false);
   }
 }
@@ -249,7 +249,8 @@ std::unique_ptr<engine::AudioClip> AudioEffects::Revive(const std::string& name)
   // C5, E5, G5, C6 rising quickly, then a bright chime and a warm C major chord swelling under it.
   const int notes[] = {72, 76, 79, 84};
   for (int n = 0; n < 4; ++n) {
-    buffer.Mix(SynthInstruments::Keys(Hz(notes[n]), 0.35, RATE), At(0.08 * n), 0.5f + 0.1f * static_cast<float>(n), 0.0f, false);
+    buffer.Mix(SynthInstruments::Keys(Hz(notes[n]), 0.35, RATE), At(0.08 * n),
+               0.5f + 0.1f * static_cast<float>(n), 0.0f, false);
   }
   buffer.Mix(SynthInstruments::Chime(Hz(96), 1.0, RATE), At(0.32), 0.45f, 0.0f, false);
   MixPadChord(buffer, {60, 64, 67, 74}, 0.8, 0.2, 0.3f, 0.25);

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <glm/mat4x4.hpp>
 #include <memory>
 #include <string>
+
+#include <glm/mat4x4.hpp>
 
 #include "engine/core/math_types.h"
 #include "engine/geometry/mesh.h"

@@ -1,4 +1,5 @@
-// AirplaneUserControl: reads the input every physics step and moves the aeroplane towards the wished attitude.
+// AirplaneUserControl: reads the input every physics step and moves the aeroplane towards the wished
+// attitude.
 #include "gameplay/control/airplane_user_control.h"
 
 #include <algorithm>
@@ -42,7 +43,8 @@ void AirplaneUserControl::OnPhysicsStep() {
   if (!airplane) return;
 
   // Read on every step, so a changed setting counts from the next one.
-  const float mousePitch = ControlsPrefs::IsMouseEnabled() ? engine::VirtualInputManager::GetAxis("Mouse Y") : 0.0f;
+  const float mousePitch =
+      ControlsPrefs::IsMouseEnabled() ? engine::VirtualInputManager::GetAxis("Mouse Y") : 0.0f;
   const float pitchSign = ControlsPrefs::IsInversePitch() ? -1.0f : 1.0f;
   float pitch = mousePitch + pitchSign * engine::VirtualInputManager::GetAxis("Pitch");
   const float yaw = engine::VirtualInputManager::GetAxis("Yaw");

@@ -19,7 +19,9 @@ void MobileInputDependentContent::Describe(engine::TypeBuilder<MobileInputDepend
 
 void MobileInputDependentContent::OnEnable() { CheckEnableContent(); }
 
-void MobileInputDependentContent::CheckEnableContent() { EnableContent(_inputMode == InputMode::MobileInput); }
+void MobileInputDependentContent::CheckEnableContent() {
+  EnableContent(_inputMode == InputMode::MobileInput);
+}
 
 void MobileInputDependentContent::EnableContent(bool enabled) {
   for (const auto& ref : _content) {

@@ -43,10 +43,11 @@ struct EnumNames;
 
 template <>
 struct EnumNames<Zephra::MobileInputDependentContent::InputMode> {
-  static constexpr std::array<std::pair<Zephra::MobileInputDependentContent::InputMode, const char*>, 2> values{{
-      {Zephra::MobileInputDependentContent::InputMode::StandaloneInput, "StandaloneInput"},
-      {Zephra::MobileInputDependentContent::InputMode::MobileInput, "MobileInput"},
-  }};
+  static constexpr std::array<std::pair<Zephra::MobileInputDependentContent::InputMode, const char*>, 2>
+      values{{
+          {Zephra::MobileInputDependentContent::InputMode::StandaloneInput, "StandaloneInput"},
+          {Zephra::MobileInputDependentContent::InputMode::MobileInput, "MobileInput"},
+      }};
 };
 
 }  // namespace engine

@@ -6,5 +6,6 @@
 ENGINE_REGISTER_COMPONENT(PlatformDependentActivator);
 
 void PlatformDependentActivator::Describe(engine::TypeBuilder<PlatformDependentActivator>& type) {
-  type.Field("standalone", &PlatformDependentActivator::standalone).Field("mobile", &PlatformDependentActivator::mobile);
+  type.Field("standalone", &PlatformDependentActivator::standalone)
+      .Field("mobile", &PlatformDependentActivator::mobile);
 }

@@ -3,10 +3,10 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/flight/object_resetter.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/type_builder.h"
+#include "engine/flight/object_resetter.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
 #include "gameplay/events/tags.h"

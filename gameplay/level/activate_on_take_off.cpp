@@ -9,14 +9,19 @@ namespace Zephra {
 ENGINE_REGISTER_COMPONENT(ActivateOnTakeOff);
 
 void ActivateOnTakeOff::Describe(engine::TypeBuilder<ActivateOnTakeOff>& type) {
-  type.Field("delay", &ActivateOnTakeOff::delay).Field("objectsToActivate", &ActivateOnTakeOff::objectsToActivate);
+  type.Field("delay", &ActivateOnTakeOff::delay)
+      .Field("objectsToActivate", &ActivateOnTakeOff::objectsToActivate);
 }
 
 ActivateOnTakeOff::ActivateOnTakeOff() { Invokable("OnTakeOffCore", &ActivateOnTakeOff::OnTakeOffCore); }
 
-void ActivateOnTakeOff::OnEnable() { TakeOffPublisher::OnTakeOffEvent.Attach<&ActivateOnTakeOff::OnTakeOff>(this); }
+void ActivateOnTakeOff::OnEnable() {
+  TakeOffPublisher::OnTakeOffEvent.Attach<&ActivateOnTakeOff::OnTakeOff>(this);
+}
 
-void ActivateOnTakeOff::OnDisable() { TakeOffPublisher::OnTakeOffEvent.Detach<&ActivateOnTakeOff::OnTakeOff>(this); }
+void ActivateOnTakeOff::OnDisable() {
+  TakeOffPublisher::OnTakeOffEvent.Detach<&ActivateOnTakeOff::OnTakeOff>(this);
+}
 
 // Every take-off schedules its own call; a pending one is not replaced.
 void ActivateOnTakeOff::OnTakeOff() { Invoke("OnTakeOffCore", delay); }

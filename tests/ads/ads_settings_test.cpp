@@ -1,12 +1,13 @@
 // Ads settings: the shipped file, bad values, out-of-range numbers and the path override.
 #include "engine/ads/ads_settings.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "engine/ads/ad_identifiers.h"
 #include "engine/core/log.h"

@@ -1,11 +1,11 @@
 // The offline ads SDK: real-time load latency, fill, show and close, handles, and identifier checks.
 #include "engine/ads/ads_system.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/ads/ad_identifiers.h"
 #include "engine/ads/banner_view.h"
@@ -196,7 +196,7 @@ TEST(AdIdentifiersShape, AcceptsOnlyTheNetworksForms) {
   const Case cases[] = {
       {"ca-app-pub-1234567890123456~1234567890", true, false},
       {"ca-app-pub-1234567890123456/1234567890", false, true},
-      {"ca-app-pub-123456789012345~1234567890", false, false},   // publisher one digit short
+      {"ca-app-pub-123456789012345~1234567890", false, false},    // publisher one digit short
       {"ca-app-pub-1234567890123456~12345678901", false, false},  // number one digit long
       {"ca-app-pub-12345678901234x6/1234567890", false, false},
       {"ca-app-pub-1234567890123456-1234567890", false, false},

@@ -1,9 +1,9 @@
 // The simulated rewarded-ad service: finish, skip, fail, forced outcomes and queued requests.
 #include "engine/ads/rewarded_ad_simulator.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/ads/ads_system.h"
 #include "engine/core/log.h"

@@ -2,10 +2,10 @@
 // play records and scene files.
 #include "engine/audio/audio_source.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"

@@ -2,10 +2,10 @@
 // and recording allocates nothing once the device exists.
 #include "engine/audio/null_audio_device.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/allocation_counter.h"
 
@@ -48,7 +48,8 @@ TEST(NullAudioDevice, KeepsEveryStartInOrderAndDropsTheOldestHalfAtTheLimit) {
 }
 
 TEST(NullAudioDevice, RecordingAStartAllocatesNothing) {
-  if (!testing_support::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
+  if (!testing_support::AllocationCountingWorks())
+    GTEST_SKIP() << "operator new is not counted in this build";
   NullAudioDevice device;
   const PlayRecord record = Start(12345);
   const std::uint64_t before = testing_support::AllocationCount();

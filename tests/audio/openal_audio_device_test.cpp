@@ -1,5 +1,6 @@
-// OpenAL output: the fallback when no device opens, and play, pause, resume, layering and gains on the null driver.
-#include <gtest/gtest.h>
+// OpenAL output: the fallback when no device opens, and play, pause, resume, layering and gains on the null
+// driver.
+#include "engine/audio/openal/openal_audio_device.h"
 
 #include <chrono>
 #include <cmath>
@@ -8,11 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/openal/openal_audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "tests/support/engine_fixture.h"
@@ -24,7 +26,8 @@ using engine::OpenAlAudioDevice;
 std::unique_ptr<engine::AudioClip> Tone(const char* name, double seconds) {
   const int rate = engine::AudioClip::DEFAULT_FREQUENCY;
   std::vector<float> samples(static_cast<std::size_t>(seconds * rate));
-  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.3f * std::sin(static_cast<float>(i) * 0.06f);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = 0.3f * std::sin(static_cast<float>(i) * 0.06f);
   return std::make_unique<engine::AudioClip>(name, std::move(samples), 1, rate);
 }
 

@@ -2,13 +2,13 @@
 // loops, identical samples on every synthesis, and a registration that keeps existing clips.
 #include "game/content/audio_library.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/asset_library.h"
@@ -39,7 +39,8 @@ constexpr Expected EXPECTED[] = {
 };
 
 float Sample(const AudioClip& clip, std::size_t frame, int channel) {
-  const std::size_t index = frame * static_cast<std::size_t>(clip.Channels()) + static_cast<std::size_t>(channel);
+  const std::size_t index =
+      frame * static_cast<std::size_t>(clip.Channels()) + static_cast<std::size_t>(channel);
   return clip.Samples()[index];
 }
 

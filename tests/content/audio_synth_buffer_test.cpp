@@ -1,9 +1,9 @@
 // The mixing buffer behind every synthesized clip: looping placement, panning, half-rate pairs and
 // the clean-up before hand-over.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "game/content/synth_buffer.h"
 

@@ -2,7 +2,6 @@
 // logged failure for a path that cannot be written.
 #include "game/content/audio_wav_writer.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,6 +10,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"

@@ -1,10 +1,10 @@
 // The island terrain: heights in range, a flat clearing, a drowned rim, seeds, and a mesh on the field.
 #include "game/content/island_terrain.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
 #include <glm/glm.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/core/asset_library.h"
 #include "tests/content/mesh_checks.h"

@@ -1,12 +1,12 @@
 // Checks shared by the content tests: a mesh's buffers, its winding, and which way its faces look.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <glm/glm.hpp>
 #include <limits>
 #include <string>
+
+#include <glm/glm.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/geometry/mesh.h"
 

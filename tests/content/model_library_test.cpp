@@ -1,11 +1,11 @@
 // The procedural models: all registered and well formed, facing outwards, fitting their documented colliders.
 #include "game/content/model_library.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/asset_library.h"
 #include "engine/core/rotation.h"

@@ -1,14 +1,14 @@
 // The shipped scene list and scene files: each loads cleanly and holds what the gameplay looks up.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/ads/ads_settings.h"
 #include "engine/ads/ads_system.h"
@@ -45,9 +45,11 @@ std::vector<Entry> ReadSceneList() {
   std::ifstream in(SCENES_DIR + "/scenes.json");
   const nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
   std::vector<Entry> entries;
-  for (const auto& e : j.at("scenes")) entries.push_back({e.at("name"), SCENES_DIR + "/" + e.at("file").get<std::string>()});
+  for (const auto& e : j.at("scenes"))
+    entries.push_back({e.at("name"), SCENES_DIR + "/" + e.at("file").get<std::string>()});
   if (j.contains("layers")) {
-    for (const auto& [key, value] : j["layers"].items()) engine::Layers::SetName(std::stoi(key), value.get<std::string>());
+    for (const auto& [key, value] : j["layers"].items())
+      engine::Layers::SetName(std::stoi(key), value.get<std::string>());
   }
   return entries;
 }
@@ -83,7 +85,8 @@ std::vector<std::string> Calls(const engine::BoundEvent& event) {
   std::vector<std::string> calls;
   for (const auto& b : event.Bindings()) {
     const engine::Component* target = b.target.Get();
-    calls.push_back(std::string(target ? target->TypeName() : "<gone>") + "." + (b.operation ? b.operation->name : "?"));
+    calls.push_back(std::string(target ? target->TypeName() : "<gone>") + "." +
+                    (b.operation ? b.operation->name : "?"));
   }
   return calls;
 }
@@ -148,7 +151,8 @@ TEST_F(ShippedScenesTest, LevelsHoldTheTagsAndNamedObjectsTheGameplayFinds) {
     EXPECT_GE(CountTagged(*scene, "TakeOffPlatform"), 1);
     EXPECT_EQ(CountTagged(*scene, "MainCamera"), 1);
     EXPECT_GE(CountTagged(*scene, "LevelBounds"), 1);
-    for (const char* name : {"Pivot", "MainMenu", "PickupsCurrent", "PickupsTotal", "PickupIcon", "SoundFX"}) {
+    for (const char* name :
+         {"Pivot", "MainMenu", "PickupsCurrent", "PickupsTotal", "PickupIcon", "SoundFX"}) {
       EXPECT_TRUE(HasNamed(*scene, name)) << name;
     }
     EXPECT_NE(scene->FindTemplate("Bird"), nullptr);
@@ -212,10 +216,12 @@ TEST_F(ShippedScenesTest, ControlsEventsAreBoundToWhatTheyMustDo) {
       {DP + "Mouse", {"ControlsSetting.OnMouseEnabledChanged", "ButtonSound.PlaySound"}},
       {DP + "Casual", {"ButtonSound.PlaySound"}},
       // The inverse-pitch toggles show one setting, so each mirrors itself on the other.
-      {DP + "InversePitch", {"ControlsSetting.OnInversePitchChanged", "Toggle.SetIsOnWithoutNotify", "ButtonSound.PlaySound"}},
+      {DP + "InversePitch",
+       {"ControlsSetting.OnInversePitchChanged", "Toggle.SetIsOnWithoutNotify", "ButtonSound.PlaySound"}},
       {PP + "Touch", {"ButtonSound.PlaySound"}},
       {PP + "Tilt", {"ControlsSetting.OnTiltEnabledChanged", "ButtonSound.PlaySound"}},
-      {PP + "InversePitch", {"ControlsSetting.OnInversePitchChanged", "Toggle.SetIsOnWithoutNotify", "ButtonSound.PlaySound"}},
+      {PP + "InversePitch",
+       {"ControlsSetting.OnInversePitchChanged", "Toggle.SetIsOnWithoutNotify", "ButtonSound.PlaySound"}},
   };
   for (const char* level : {"/level1.json", "/level2.json", "/level3.json"}) {
     SCOPED_TRACE(level);
@@ -228,7 +234,8 @@ TEST_F(ShippedScenesTest, ControlsEventsAreBoundToWhatTheyMustDo) {
     }
     // The two exclusive groups: classic, mouse and casual; touch and tilt.
     for (const char* mode : {"Classic", "Mouse", "Casual"}) {
-      EXPECT_EQ(ComponentAt<engine::Toggle>(*scene, DP + mode)->group.Get(), ComponentAt<engine::ToggleGroup>(*scene, "/Canvas/ControlsMenu/DesktopPanel"))
+      EXPECT_EQ(ComponentAt<engine::Toggle>(*scene, DP + mode)->group.Get(),
+                ComponentAt<engine::ToggleGroup>(*scene, "/Canvas/ControlsMenu/DesktopPanel"))
           << mode;
     }
     const auto* advance = scene->FindObjectOfType<Zephra::LevelAdvanceController>();
@@ -241,12 +248,14 @@ TEST_F(ShippedScenesTest, ControlsEventsAreBoundToWhatTheyMustDo) {
   const auto* home = ComponentAt<engine::Button>(*end, "/Canvas/Home");
   ASSERT_NE(home, nullptr);
   EXPECT_EQ(Calls(home->onClick),
-            (std::vector<std::string>{"Admobinterstitial.GameOver", "LevelManager.Loadlevel", "ButtonSound.PlaySound"}));
+            (std::vector<std::string>{"Admobinterstitial.GameOver", "LevelManager.Loadlevel",
+                                      "ButtonSound.PlaySound"}));
 }
 
 TEST_F(ShippedScenesTest, EachLevelShowsItsOwnFuelGauge) {
-  const std::vector<std::pair<std::string, std::string>> gauges = {
-      {"/level1.json", "FuelProgressBarCircle"}, {"/level2.json", "FuelProgressBarDial"}, {"/level3.json", "FuelProgressBarRect"}};
+  const std::vector<std::pair<std::string, std::string>> gauges = {{"/level1.json", "FuelProgressBarCircle"},
+                                                                   {"/level2.json", "FuelProgressBarDial"},
+                                                                   {"/level3.json", "FuelProgressBarRect"}};
   for (const auto& [file, gauge] : gauges) {
     auto scene = Load(SCENES_DIR + file);
     ASSERT_NE(scene, nullptr);

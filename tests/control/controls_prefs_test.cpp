@@ -1,12 +1,13 @@
 // Control settings: first load from different stores, write-through, tilt events, persistence across runs.
 #include "gameplay/control/controls_prefs.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/prefs.h"
 #include "tests/support/temp_folder.h"

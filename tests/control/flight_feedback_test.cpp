@@ -1,8 +1,8 @@
 // Flight feedback: view with speed, propeller with throttle, trails, saturation after take-off.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"

@@ -1,10 +1,8 @@
 // Phone input surfaces: the UI sets by tilt setting, content by input mode, and the tilt calibration.
-#include "gameplay/control/mobile_input_ui_activator.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -15,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "gameplay/control/controls_prefs.h"
 #include "gameplay/control/mobile_input_dependent_content.h"
+#include "gameplay/control/mobile_input_ui_activator.h"
 #include "gameplay/control/tilt_calibration.h"
 #include "gameplay/events/ui_events_publisher.h"
 #include "gameplay/ui/pause_controller.h"
@@ -126,13 +125,17 @@ TEST_F(MobileInputTest, DependentContentFollowsItsInputModeEachTimeItIsEnabled) 
     SCOPED_TRACE(on ? "mobile content" : "desktop content");
     GameFixture f;
     const std::string scene = std::string(R"({"name": "Content", "objects": [
-      {"name": "Stick", "active": )") + (on ? "false" : "true") + R"(},
-      {"name": "Hint", "components": [{"type": "Image", "enabled": )" + (on ? "false" : "true") + R"(}]},
+      {"name": "Stick", "active": )") +
+                              (on ? "false" : "true") + R"(},
+      {"name": "Hint", "components": [{"type": "Image", "enabled": )" +
+                              (on ? "false" : "true") + R"(}]},
       {"name": "Panel", "components": [
-        {"type": "MobileInputDependentContent", "_inputMode": ")" + (on ? "MobileInput" : "StandaloneInput") +
+        {"type": "MobileInputDependentContent", "_inputMode": ")" +
+                              (on ? "MobileInput" : "StandaloneInput") +
                               R"(", "_content": ["/Stick"], "_components": ["/Hint#Image"],
          "_childrenOfThisObject": true}],
-       "children": [{"name": "ChildA", "active": )" + (on ? "false" : "true") + R"(}, {"name": "ChildB"}]}
+       "children": [{"name": "ChildA", "active": )" +
+                              (on ? "false" : "true") + R"(}, {"name": "ChildB"}]}
     ]})";
     f.LoadText(scene);
     engine::Scene& s = f.Start();
@@ -213,7 +216,10 @@ TEST_F(MobileInputTest, CalibrationAfterPauseSetsTheOffsetToMinusTheAngle) {
     float wantOffset;
   };
   const Case cases[] = {
-      {"lying flat, forward axis: atan2(0, +0) is 0, not 180", {0, 0, -1}, TiltInput::AxisOption::ForwardAxis, 0},
+      {"lying flat, forward axis: atan2(0, +0) is 0, not 180",
+       {0, 0, -1},
+       TiltInput::AxisOption::ForwardAxis,
+       0},
       {"rolled 45 degrees right", {0.5f, -0.5f, 0}, TiltInput::AxisOption::ForwardAxis, -45},
       {"rolled 90 degrees left", {-1, 0, 0}, TiltInput::AxisOption::ForwardAxis, 90},
       {"tipped back 45 degrees, sideways axis", {0, -0.5f, 0.5f}, TiltInput::AxisOption::SidewaysAxis, -45},

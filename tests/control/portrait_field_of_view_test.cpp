@@ -2,9 +2,9 @@
 // else writes the field (the speed widening) stays the base, and nothing compounds frame on frame.
 #include "gameplay/control/portrait_field_of_view.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"

@@ -1,10 +1,8 @@
 // The touch joystick through the UI pointer path (outputs, handle, release, disabling) and the key buttons.
-#include "gameplay/control/airplane_touch_control.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
 #include "engine/input/input_system.h"
@@ -16,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "gameplay/control/airplane_touch_control.h"
 #include "gameplay/control/key_button.h"
 #include "tests/support/game_fixture.h"
 
@@ -41,7 +40,8 @@ engine::RectTransform* CentredElement(engine::Scene& scene, const char* name, en
 // A screen-sized canvas (one pixel per unit) whose left half is the joystick's touch area; the base
 // and handle start hidden and do not catch the pointer themselves.
 struct Joystick {
-  explicit Joystick(GameFixture& f, AirplaneTouchControl::AxisOption axes = AirplaneTouchControl::AxisOption::Both,
+  explicit Joystick(GameFixture& f,
+                    AirplaneTouchControl::AxisOption axes = AirplaneTouchControl::AxisOption::Both,
                     float xs = 1.0f, float ys = 1.0f)
       : fixture(f) {
     engine::Scene& scene = f.NewScene("Joystick");
@@ -96,12 +96,23 @@ TEST(AirplaneTouchControl, OutputsAndHandleFollowTheDrag) {
   const Case cases[] = {
       {"a finger put down and not moved", {0, 0}, 1, 1, 0.0f, 0.0f, {0, 0}},
       {"50 right: divided by 100.01, not 100", {50, 0}, 1, 1, 50.0f / 100.01f, 0.0f, {50, 0}},
-      {"exactly the maximum distance keeps the handle on the finger", {100, 0}, 1, 1, 100.0f / 100.01f, 0.0f,
+      {"exactly the maximum distance keeps the handle on the finger",
+       {100, 0},
+       1,
+       1,
+       100.0f / 100.01f,
+       0.0f,
        {100, 0}},
       {"150 up: full output, negative; handle held at 100", {0, 150}, 1, 1, 0.0f, -1.0f, {0, 100}},
       {"60 right 80 up", {60, 80}, 1, 1, 0.59994f, -0.79992f, {60, 80}},
       {"30 left 40 down reads positive vertically", {-30, -40}, 1, 1, -0.29997f, 0.39996f, {-30, -40}},
-      {"300 left 400 down: the direction is kept at full length", {-300, -400}, 1, 1, -0.6f, 0.8f, {-60, -80}},
+      {"300 left 400 down: the direction is kept at full length",
+       {-300, -400},
+       1,
+       1,
+       -0.6f,
+       0.8f,
+       {-60, -80}},
       {"sensitivities scale the output, not the handle", {60, 80}, 2, 0.5f, 1.19988f, -0.39996f, {60, 80}},
   };
   for (const Case& c : cases) {

@@ -2,14 +2,14 @@
 // the browser build uses it for prefs, scene fields and traces that the desktop build reads and compares.
 #include "engine/core/float_text.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The frame's bookkeeping without the heap: phase timing, the order of due delayed calls, recycled
 // routine frames and destruction buffers.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/engine_system.h"
@@ -117,7 +117,8 @@ TEST(DelayedCall, DueCallsRunEarliestFirstAndTiesInSchedulingOrder) {
 }
 
 TEST(FrameBookkeeping, RoutinesDelayedCallsAndDestructionAllocateNothingOnceWarm) {
-  if (!testing_support::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
+  if (!testing_support::AllocationCountingWorks())
+    GTEST_SKIP() << "operator new is not counted in this build";
   Journal j;
   j.reserve(256);
   EngineFixture f;

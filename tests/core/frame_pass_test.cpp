@@ -1,11 +1,11 @@
 // The frame passes' lists: changes made during a pass, scene order of components that join at run time,
 // and which classes a pass visits.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"

@@ -1,8 +1,8 @@
 // Lifecycle order: scene load, activation, enabling, instantiation, destruction and reload.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/math_types.h"

@@ -1,11 +1,11 @@
 // Maths: scalar helpers, the frame's rotation conventions, the seeded generator and Perlin noise.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <set>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/math_types.h"
 #include "engine/core/mathf.h"
@@ -48,8 +48,12 @@ TEST(Mathf, ToFloatKeepsWhatAFloatStandsForAndRefusesTheRest) {
     double in;
     bool ok;
     float out;
-  } cases[] = {{1.5, true, 1.5f},          {3.4028235e38, true, LARGEST}, {-3.4028235e38, true, -LARGEST},
-               {0x1.ffffffp+127, false, 0}, {1e39, false, 0},             {std::nan(""), false, 0},
+  } cases[] = {{1.5, true, 1.5f},
+               {3.4028235e38, true, LARGEST},
+               {-3.4028235e38, true, -LARGEST},
+               {0x1.ffffffp+127, false, 0},
+               {1e39, false, 0},
+               {std::nan(""), false, 0},
                {HUGE_VAL, false, 0}};
   for (const auto& c : cases) {
     float out = 7.0f;

@@ -1,7 +1,6 @@
 // Preferences store: file round trip, corrupt files, failed saves, listeners, types, default path.
 #include "engine/core/prefs.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +13,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "tests/support/temp_folder.h"

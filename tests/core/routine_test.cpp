@@ -1,9 +1,9 @@
 // Routines and delayed calls: first step inside the start call, time bases, stop rules, frame order.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

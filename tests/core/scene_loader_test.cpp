@@ -2,9 +2,9 @@
 // the file, the JSON path and the reason.
 #include "engine/core/scene_loader.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
 #include "engine/core/type_registry.h"

@@ -1,11 +1,11 @@
 // World poses read from a transform stay exactly what the parent chain gives, however the chain was
 // written since the last read: at any level, and through re-parenting either way.
-#include <gtest/gtest.h>
-
 #include <functional>
-#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -18,14 +18,16 @@ namespace {
 
 // The world pose recomputed from the local values alone, with the same sums the transform uses.
 glm::mat4 Matrix(const Transform& t) {
-  const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
-                          glm::scale(glm::mat4(1.0f), t.LocalScale());
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.LocalPosition()) *
+                          glm::mat4_cast(t.LocalRotation()) * glm::scale(glm::mat4(1.0f), t.LocalScale());
   return t.Parent() ? Matrix(*t.Parent()) * local : local;
 }
 glm::quat Rotation(const Transform& t) {
   return t.Parent() ? glm::normalize(Rotation(*t.Parent()) * t.LocalRotation()) : t.LocalRotation();
 }
-glm::vec3 Scale(const Transform& t) { return t.Parent() ? Scale(*t.Parent()) * t.LocalScale() : t.LocalScale(); }
+glm::vec3 Scale(const Transform& t) {
+  return t.Parent() ? Scale(*t.Parent()) * t.LocalScale() : t.LocalScale();
+}
 glm::vec3 Position(const Transform& t) {
   return t.Parent() ? glm::vec3(Matrix(*t.Parent()) * glm::vec4(t.LocalPosition(), 1.0f)) : t.LocalPosition();
 }
@@ -39,7 +41,8 @@ void ExpectExact(const Transform& t, const std::string& step) {
   EXPECT_EQ(t.LocalToWorld(), Matrix(t)) << where;
   EXPECT_EQ(t.WorldToLocal(), glm::inverse(Matrix(t))) << where;
   EXPECT_EQ(t.Forward(), Rotation(t) * glm::vec3(0, 0, 1)) << where;
-  EXPECT_EQ(t.TransformPoint({1.0f, 2.0f, 3.0f}), glm::vec3(Matrix(t) * glm::vec4(1.0f, 2.0f, 3.0f, 1.0f))) << where;
+  EXPECT_EQ(t.TransformPoint({1.0f, 2.0f, 3.0f}), glm::vec3(Matrix(t) * glm::vec4(1.0f, 2.0f, 3.0f, 1.0f)))
+      << where;
 }
 
 TEST(TransformWorldPose, EveryReadFollowsEveryWriteOnTheChain) {
@@ -64,18 +67,37 @@ TEST(TransformWorldPose, EveryReadFollowsEveryWriteOnTheChain) {
     std::function<void()> write;
   };
   const Step steps[] = {
-      {"root moved", [&] { r.Position({7.0f, -1.0f, 0.5f}); }},
-      {"root turned", [&] { r.Rotate({10.0f, 20.0f, 5.0f}); }},
-      {"root scaled", [&] { r.LocalScale({1.0f, 3.0f, 0.5f}); }},
+      {"root moved",
+       [&] {
+         r.Position({7.0f, -1.0f, 0.5f});
+       }},
+      {"root turned",
+       [&] {
+         r.Rotate({10.0f, 20.0f, 5.0f});
+       }},
+      {"root scaled",
+       [&] {
+         r.LocalScale({1.0f, 3.0f, 0.5f});
+       }},
       {"middle turned in world space", [&] { m.Rotation(glm::quat(glm::vec3(0.3f, 0.1f, 0.0f))); }},
-      {"leaf moved in world space", [&] { l.Position({3.0f, 3.0f, 3.0f}); }},
-      {"leaf translated", [&] { l.Translate({0.0f, 0.0f, 2.0f}); }},
+      {"leaf moved in world space",
+       [&] {
+         l.Position({3.0f, 3.0f, 3.0f});
+       }},
+      {"leaf translated",
+       [&] {
+         l.Translate({0.0f, 0.0f, 2.0f});
+       }},
       {"leaf under the other root, world pose kept", [&] { l.SetParent(&o, true); }},
-      {"the other root moved", [&] { o.LocalPosition({0.0f, 9.0f, 0.0f}); }},
+      {"the other root moved",
+       [&] {
+         o.LocalPosition({0.0f, 9.0f, 0.0f});
+       }},
       {"middle under the leaf, local pose kept", [&] { m.SetParent(&l, false); }},
       {"leaf back to the root", [&] { l.SetParent(&r, true); }},
       {"middle made a root", [&] { m.SetParent(nullptr, true); }},
-      {"middle written after a write below it", [&] {
+      {"middle written after a write below it",
+       [&] {
          l.LocalPosition({0.5f, 0.5f, 0.5f});
          m.LocalPosition({1.0f, 1.0f, 1.0f});
        }},

@@ -1,12 +1,12 @@
 // Event channels: attach order, last-match detach, raise on the list read at its start, the monitor, tags.
 #include "engine/core/event_channel.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "gameplay/events/game_actions.h"
 #include "gameplay/events/tags.h"

@@ -1,10 +1,10 @@
 // The play event through real components: repeated publishes, the three attach/detach patterns, reloads.
 #include "gameplay/events/ui_events_publisher.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/event_channel.h"
 #include "tests/support/engine_fixture.h"

@@ -1,8 +1,8 @@
 // Banner and interstitial placements on the offline ads SDK, configured from the game's own ads file.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/ads/ad_position.h"
 #include "engine/ads/ad_size.h"

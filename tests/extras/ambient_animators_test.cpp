@@ -1,9 +1,9 @@
 // Ambient animators against the pause's time scale: rotators, props, light, festival sounds, pulsing texts.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/asset_library.h"

@@ -1,8 +1,8 @@
 // Level unlocking and selection: labels and locks from "LevelReach", loads by scene index, clearing a level.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"

@@ -1,11 +1,11 @@
 // The colour-split effect on the main camera: its four vectors reach the material whole, one draw a frame.
 #include "extras/rgb_split_effect.h"
 
-#include <gtest/gtest.h>
-
 #include <limits>
 #include <memory>
 #include <span>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/asset_library.h"
 #include "engine/core/scene.h"

@@ -1,8 +1,8 @@
 // Level bounds: sensor counting, the reaction at zero or below, the bloom glow and the reset.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"

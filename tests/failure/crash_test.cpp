@@ -1,9 +1,9 @@
 // Crash handling: impulse grading, sounds, film noise, trails and the delayed reset.
-#include <gtest/gtest.h>
-
-#include <glm/glm.hpp>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"

@@ -1,8 +1,8 @@
 // Resets say why: an aeroplane that drops out of its bounds sensor and then hits the ground shows
 // "Out of bounds" and then "Crashed", each faded in and out in real time, also with the game stopped.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"

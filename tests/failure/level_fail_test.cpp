@@ -1,10 +1,10 @@
 // Level failure driven by the real tank and revive provider: the grace second, the real-time fail
 // fade to a frozen game behind the menu, the revive (also during the fade), the glow shared with pickups.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/lifecycle.h"
 #include "engine/core/scene.h"

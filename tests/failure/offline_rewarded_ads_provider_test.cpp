@@ -2,11 +2,11 @@
 // countdown and skip control, and an ad that ends after a restart.
 #include "gameplay/failure/offline_rewarded_ads_provider.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/ads/ads_settings.h"
 #include "engine/core/log.h"
@@ -29,7 +29,9 @@ class GrantCounter : public engine::Component {
 
  protected:
   void OnEnable() override { RevivePermissionProvider::OnReviveGranted.Attach<&GrantCounter::Granted>(this); }
-  void OnDisable() override { RevivePermissionProvider::OnReviveGranted.Detach<&GrantCounter::Granted>(this); }
+  void OnDisable() override {
+    RevivePermissionProvider::OnReviveGranted.Detach<&GrantCounter::Granted>(this);
+  }
 
  private:
   void Granted() {

@@ -2,14 +2,14 @@
 // queued requests and results that arrive after the offer is gone.
 #include "gameplay/failure/revive_permission_provider.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -60,7 +60,8 @@ class ReviveListener : public engine::Component {
 // in that frame's late update whether the grant had come yet.
 class ReviveButton : public engine::Component {
  public:
-  ReviveButton(Journal* journal, RevivePermissionProvider* provider) : _journal(journal), _provider(provider) {}
+  ReviveButton(Journal* journal, RevivePermissionProvider* provider)
+      : _journal(journal), _provider(provider) {}
   std::int64_t pressOnFrame = -1;
 
  protected:
@@ -69,7 +70,8 @@ class ReviveButton : public engine::Component {
     if (RevivePermissionProvider* provider = _provider.Get()) provider->RequestRevive();
   }
   void OnLateFrame() override {
-    if (engine::Time::FrameCount() == pressOnFrame) _journal->push_back("late@" + std::to_string(pressOnFrame));
+    if (engine::Time::FrameCount() == pressOnFrame)
+      _journal->push_back("late@" + std::to_string(pressOnFrame));
   }
 
  private:
@@ -80,7 +82,9 @@ class ReviveButton : public engine::Component {
 // An ads provider whose results the test hands back by hand.
 class ScriptedAdsProvider : public AbstractAdsProvider {
  public:
-  void ShowRewardedAd(ShowResultCallback resultCallback) override { pending.push_back(std::move(resultCallback)); }
+  void ShowRewardedAd(ShowResultCallback resultCallback) override {
+    pending.push_back(std::move(resultCallback));
+  }
   void Answer(std::size_t index, AdShowResult result) { pending.at(index)(result); }
   std::vector<ShowResultCallback> pending;
 };
@@ -109,7 +113,9 @@ class ReviveTest : public ::testing::Test {
   ReviveButton* button = nullptr;
 };
 
-AbstractAdsProvider* MakeDefault(engine::SceneObject& o) { return o.AddComponent<Zephra::DefaultAdsProvider>(); }
+AbstractAdsProvider* MakeDefault(engine::SceneObject& o) {
+  return o.AddComponent<Zephra::DefaultAdsProvider>();
+}
 AbstractAdsProvider* MakeScripted(engine::SceneObject& o) { return o.AddComponent<ScriptedAdsProvider>(); }
 
 }  // namespace
@@ -196,7 +202,8 @@ TEST_F(ReviveTest, TwoPendingRequestsAskForTwoAdsAndTwoFinishedResultsGrantTwice
   ASSERT_EQ(ads->pending.size(), 2u);
   ads->Answer(1, AdShowResult::Finished);
   ads->Answer(0, AdShowResult::Finished);
-  EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](const std::string& e) { return e.rfind("granted", 0) == 0; }),
+  EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                          [](const std::string& e) { return e.rfind("granted", 0) == 0; }),
             2);
   EXPECT_EQ(log.Count(LogLevel::Info), 2);
 }

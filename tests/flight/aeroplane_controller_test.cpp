@@ -1,16 +1,17 @@
 // Flight model: sign conventions, take-off, cruise, banked turns, levelling and robustness, on real physics.
-#include <gtest/gtest.h>
+#include "engine/flight/aeroplane_controller.h"
 
 #include <algorithm>
 #include <cmath>
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
 #include "engine/core/rotation.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/flight/aeroplane_controller.h"
 #include "engine/flight/object_resetter.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
@@ -92,7 +93,8 @@ struct Airfield {
   Pilot* pilot = nullptr;
   ContactWatch* watch = nullptr;
 
-  explicit Airfield(const Vector3& start = {0.0f, 0.3f, 0.0f}, const engine::Quaternion& rotation = {1, 0, 0, 0}) {
+  explicit Airfield(const Vector3& start = {0.0f, 0.3f, 0.0f},
+                    const engine::Quaternion& rotation = {1, 0, 0, 0}) {
     f.Engine().AddSystem(&world);
     auto& scene = f.NewScene();
     platform = scene.CreateObject("Platform");
@@ -136,13 +138,11 @@ TEST(AeroplaneControllerTest, AnglesFollowTheDocumentedSigns) {
     float pitch;
   };
   const Case cases[] = {
-      {{0, 0, 0}, 0, 0},
-      {{0, 0, -30}, 30, 0},   // right wing down
-      {{0, 0, 45}, -45, 0},   // left wing down
-      {{20, 0, 0}, 0, 20},    // nose down
-      {{-35, 0, 0}, 0, -35},  // nose up
-      {{-20, 70, -40}, 40, -20},
-      {{0, 0, 180}, 180, 0},  // upside down
+      {{0, 0, 0}, 0, 0},         {{0, 0, -30}, 30, 0},   // right wing down
+      {{0, 0, 45}, -45, 0},                              // left wing down
+      {{20, 0, 0}, 0, 20},                               // nose down
+      {{-35, 0, 0}, 0, -35},                             // nose up
+      {{-20, 70, -40}, 40, -20}, {{0, 0, 180}, 180, 0},  // upside down
   };
   // The angles come from the pose alone: no body or world needed.
   engine::LogCapture log;
@@ -228,7 +228,8 @@ TEST(AeroplaneControllerTest, CruiseSettlesNearMaxSpeedAndHoldsItsHeight) {
   EXPECT_NEAR(cruise, a.controller->MaxSpeed(), 0.15f * a.controller->MaxSpeed());
   EXPECT_LT(maxY - minY, 10.0f) << "level flight neither climbs away nor sinks";
   EXPECT_NEAR(a.controller->Throttle(), 1.0f, 0.01f);
-  EXPECT_NEAR(a.controller->EnginePower(), a.controller->maxEnginePower, 0.01f * a.controller->maxEnginePower);
+  EXPECT_NEAR(a.controller->EnginePower(), a.controller->maxEnginePower,
+              0.01f * a.controller->maxEnginePower);
 }
 
 TEST(AeroplaneControllerTest, SixtyDegreeBankHeldForTenSecondsTurnsAtLeastHalfACircle) {

@@ -1,14 +1,15 @@
 // Follow camera rig: smoothing towards the target, turning, the "Player" fallback, physics timing.
-#include <gtest/gtest.h>
+#include "engine/flight/follow_camera_rig.h"
 
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
 #include "engine/core/rotation.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/flight/follow_camera_rig.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "tests/support/engine_fixture.h"

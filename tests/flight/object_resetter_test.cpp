@@ -1,4 +1,6 @@
 // Object resetter: start poses of the object and its descendants come back after the delay, bodies stopped.
+#include "engine/flight/object_resetter.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
@@ -6,7 +8,6 @@
 #include "engine/core/rotation.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/flight/object_resetter.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"

@@ -2,11 +2,11 @@
 // refills; the low and empty moments, their latch, and a scene without an empty-tank listener.
 #include "gameplay/fuel/fuel_controller.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/lifecycle.h"
 #include "engine/core/scene_object.h"
@@ -122,7 +122,7 @@ TEST_F(FuelTest, LowAndEmptyMomentsFollowTheBurnInScaledTime) {
     const char* name;
     float rate;
     double dt;
-    float lowAfter;    // scaled seconds from take-off
+    float lowAfter;  // scaled seconds from take-off
     float emptyAfter;
   };
   const Case cases[] = {

@@ -1,12 +1,12 @@
 // The three fuel gauges in one HUD beside a real tank: invisible until take-off (only with a tank),
 // fades on the five channels, and what each shows for a run of tank levels.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"

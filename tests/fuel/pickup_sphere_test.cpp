@@ -1,11 +1,11 @@
 // PickupSphere: growth and ring spin, collection through a real trigger, the flash, the shrink and the end.
 #include "gameplay/fuel/pickup_sphere.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"

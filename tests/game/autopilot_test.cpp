@@ -1,11 +1,13 @@
 // The autopilot on a small level: it presses play, takes off, collects every sphere without touching
 // the ground or the rock in its way, falls back to PublishPlay without a play button, and revives.
-#include <gtest/gtest.h>
+#include "game/autopilot.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
@@ -14,7 +16,6 @@
 #include "engine/core/type_builder.h"
 #include "engine/input/virtual_input_manager.h"
 #include "engine/physics/collision.h"
-#include "game/autopilot.h"
 #include "gameplay/fuel/pickup_sphere.h"
 #include "gameplay/level/game_progress_tracker.h"
 #include "gameplay/level/start_level_controller.h"
@@ -117,7 +118,8 @@ std::string LevelText(const LevelOptions& o) {
      "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 4}, {"type": "PickupSphere"}]},
     {"name": "Sphere3", "transform": {"position": [300, 15, 380]},
      "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 4}, {"type": "PickupSphere"}]}
-    )" + canvas + "]}";
+    )" + canvas +
+         "]}";
 }
 
 constexpr double DT = 1.0 / 60.0;
@@ -209,7 +211,8 @@ TEST(Autopilot, WithoutAPlayButtonItCallsPublishPlayAndSaysSo) {
   f.RunFor(2.0, DT);
   EXPECT_TRUE(starter->levelStarted());
   EXPECT_TRUE(autopilot.UsedPlayFallback());
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Autopilot: no play button bound to PublishPlay could be tapped; calling "
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                           "Autopilot: no play button bound to PublishPlay could be tapped; calling "
                            "UIEventsPublisher::PublishPlay instead"));
   f.RunFor(6.0, DT);
   EXPECT_EQ(autopilot.Status(), "takeoff");

@@ -1,12 +1,14 @@
 // Finding content: the environment first, then a scene list one or two folders above the binary.
 #include "game/content_paths.h"
-#include "tests/support/temp_folder.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_folder.h"
 
 namespace {
 

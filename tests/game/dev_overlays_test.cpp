@@ -1,11 +1,12 @@
 // The tool overlays' keys: toggles and the open inspector's keys never reach the game, others do.
 #include "game/dev_overlays.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "game/command_line.h"

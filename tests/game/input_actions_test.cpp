@@ -1,9 +1,9 @@
 // Script input goes through the player's paths: a tap on a button still building up does nothing,
 // a touch on it once it is interactable presses play, Escape pauses and resumes.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/zephra_binary_fixture.h"
 

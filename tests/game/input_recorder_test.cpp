@@ -2,12 +2,13 @@
 // recorded frame allocates nothing.
 #include "game/input_recorder.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/input/input_system.h"
@@ -116,7 +117,8 @@ TEST_F(InputRecorderTest, EveryRecordedEventReplaysIntoTheSameInputState) {
 }
 
 TEST_F(InputRecorderTest, ARecordedFrameAllocatesNothing) {
-  if (!testing_support::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
+  if (!testing_support::AllocationCountingWorks())
+    GTEST_SKIP() << "operator new is not counted in this build";
   engine::InputSystem input;
   game::InputRecorder recorder;
   std::string error;

@@ -1,11 +1,11 @@
 // The inspector without GL: the object tree, moving the selection, and editing through the registry.
 #include "game/inspector_overlay.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"

@@ -1,8 +1,8 @@
 // A small level played headless from its trace: play, the start sequence, take-off, fuel and music.
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/zephra_binary_fixture.h"
 

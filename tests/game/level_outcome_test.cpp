@@ -1,11 +1,11 @@
 // A level cleared and a level failed and revived, read from the headless trace.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/zephra_binary_fixture.h"
 

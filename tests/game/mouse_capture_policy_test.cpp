@@ -1,11 +1,11 @@
 // Mouse capture follows the mouse setting and whether the level is really being flown.
 #include "game/mouse_capture_policy.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"

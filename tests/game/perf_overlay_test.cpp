@@ -1,9 +1,9 @@
 // The performance overlay's numbers: window averages per frame, and unknown counts shown as such.
 #include "game/perf_overlay.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 

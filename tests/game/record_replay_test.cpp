@@ -1,12 +1,12 @@
 // Recording a run and replaying it: the replay's trace is the recorded run's, event for event.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/zephra_binary_fixture.h"
 
@@ -125,7 +125,8 @@ TEST_F(RecordReplay, ARecordingCutShortReplaysWhatItHolds) {
     {"at": 2.5, "do": "key", "key": "D", "state": "down"},
     {"at": 3.5, "do": "key", "key": "D", "state": "up"}
   ])");
-  Result recorded = Run("--headless --level 1 --script keys.json --seconds 5 --record run.json --trace trace.jsonl");
+  Result recorded =
+      Run("--headless --level 1 --script keys.json --seconds 5 --record run.json --trace trace.jsonl");
   ASSERT_EQ(recorded.code, 0) << recorded.err;
   std::filesystem::rename(_dir / "trace.jsonl", _dir / "recorded.jsonl");
 

@@ -1,11 +1,11 @@
 // The autopilot flies each shipped level as a player would see it: the aeroplane stays in the
 // middle of the picture in landscape and in portrait, and the tank runs low without running dry.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/layers.h"
 #include "engine/core/mathf.h"

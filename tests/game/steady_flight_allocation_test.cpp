@@ -1,11 +1,12 @@
 // Steady flight allocates nothing: each shipped level, flown by the autopilot past its menu and take-off,
 // runs whole frames (gameplay, physics, UI, null render and audio) without a heap allocation.
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -31,7 +32,8 @@ class SteadyFlightAllocationTest : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(SteadyFlightAllocationTest, FramesInFlightAllocateNothing) {
-  if (!testing_support::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
+  if (!testing_support::AllocationCountingWorks())
+    GTEST_SKIP() << "operator new is not counted in this build";
   game::GameOptions options;
   options.headless = true;
   options.level = GetParam();

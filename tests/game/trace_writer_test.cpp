@@ -1,13 +1,14 @@
 // The trace: each source it subscribes to becomes one flushed line, and nothing after Detach.
 #include "game/trace_writer.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -34,9 +35,7 @@ class TraceWriterTest : public ::testing::Test {
     _trace.SetClock([this] { return _now; });
     _trace.Attach(_fixture.Engine());
   }
-  void TearDown() override {
-    _trace.Detach();
-  }
+  void TearDown() override { _trace.Detach(); }
   // Read while the trace is still open: every line must already be on disk.
   std::vector<Json> Lines() const {
     std::vector<Json> out;

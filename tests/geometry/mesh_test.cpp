@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(Mesh, RecalculatedNormalsOfATriangleSeenCounterClockwiseFromAbovePointUp) {
   engine::Mesh m("tri");
   // Seen from above (+y) with x right and z up the page, a -> b -> c runs counter-clockwise.

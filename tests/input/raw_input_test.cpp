@@ -1,7 +1,7 @@
 // Raw input: key names, keys and buttons down/held/up per frame, touch phases, mouse as touch.
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"

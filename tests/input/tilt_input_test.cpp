@@ -1,10 +1,11 @@
 // Tilt input: the angle from device acceleration, offsets, clamping, and its axis while enabled.
-#include <gtest/gtest.h>
+#include "engine/input/tilt_input.h"
 
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "engine/input/input_system.h"
-#include "engine/input/tilt_input.h"
 #include "engine/input/virtual_input_manager.h"
 #include "tests/support/engine_fixture.h"
 

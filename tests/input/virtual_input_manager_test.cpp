@@ -1,14 +1,15 @@
 // Virtual input: registering axes, every source at once, dead zones, buttons down for exactly one frame.
-#include <gtest/gtest.h>
+#include "engine/input/virtual_input_manager.h"
 
 #include <array>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/input/desktop_mapping.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
-#include "engine/input/virtual_input_manager.h"
 #include "tests/support/engine_fixture.h"
 
 using engine::ControllerAxis;
@@ -74,9 +75,9 @@ TEST(VirtualInput, UnknownNamesReadIdleWithOneWarningEach) {
 TEST(VirtualInput, LargestMagnitudeWinsAcrossSources) {
   struct Case {
     const char* what;
-    Key key;            // Key::None: no key
-    float stick;        // left stick x, before the dead zone
-    float registered;   // the touch joystick's "Roll"
+    Key key;           // Key::None: no key
+    float stick;       // left stick x, before the dead zone
+    float registered;  // the touch joystick's "Roll"
     bool scripted;
     float script;
     float expected;
@@ -121,8 +122,8 @@ TEST(VirtualInput, StickDeadZoneCutsAndRescales) {
     float raw;
     float expected;
   };
-  const Case cases[] = {{0.0f, 0.0f},   {0.1f, 0.0f},   {-0.15f, 0.0f}, {0.2f, 0.05f / 0.85f},
-                        {0.575f, 0.5f}, {-0.575f, -0.5f}, {1.0f, 1.0f},  {-1.3f, -1.0f}};
+  const Case cases[] = {{0.0f, 0.0f},   {0.1f, 0.0f},     {-0.15f, 0.0f}, {0.2f, 0.05f / 0.85f},
+                        {0.575f, 0.5f}, {-0.575f, -0.5f}, {1.0f, 1.0f},   {-1.3f, -1.0f}};
   for (const Case& c : cases) {
     EXPECT_NEAR(engine::DesktopMapping::ApplyDeadZone(c.raw), c.expected, 1e-6f) << c.raw;
   }
@@ -138,10 +139,10 @@ TEST(VirtualInput, StickDeadZoneCutsAndRescales) {
 
 TEST(VirtualInput, DesktopKeysAndMouse) {
   InputRig rig;
-  rig.input.PushKeyDown(Key::Up);   // nose down, like a stick pushed forward
+  rig.input.PushKeyDown(Key::Up);  // nose down, like a stick pushed forward
   rig.input.PushKeyDown(Key::Q);
   rig.input.PushKeyDown(Key::A);
-  rig.input.PushKeyDown(Key::D);   // opposite keys cancel
+  rig.input.PushKeyDown(Key::D);  // opposite keys cancel
   rig.input.PushMouseMove(100, 100);
   rig.f.Step();
   rig.input.PushMouseMove(103, 80);
@@ -156,8 +157,8 @@ TEST(VirtualInput, DesktopKeysAndMouse) {
 TEST(VirtualInput, ButtonDownLastsExactlyOneFrameForEverySource) {
   InputRig rig;
   auto downUpHeld = [](const char* name) {
-    return std::array<bool, 3>{VirtualInputManager::GetButtonDown(name), VirtualInputManager::GetButtonUp(name),
-                               VirtualInputManager::GetButton(name)};
+    return std::array<bool, 3>{VirtualInputManager::GetButtonDown(name),
+                               VirtualInputManager::GetButtonUp(name), VirtualInputManager::GetButton(name)};
   };
   using Reading = std::array<bool, 3>;
 

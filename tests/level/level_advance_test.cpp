@@ -1,9 +1,9 @@
 // The completion path of a shipped level: the slow motion hands over to the progression bindings,
 // which unlock and open the next level; every way out of the slow motion leaves time running normally.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/lifecycle.h"
 #include "engine/core/prefs.h"

@@ -2,9 +2,9 @@
 // and only when beaten.
 #include "gameplay/level/level_cleared_panel.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"

@@ -1,10 +1,10 @@
 // Progress and completion driven by real sphere collections: the counter found by name, the real-time
 // slow motion over time scale, physics step, glow and music, the reload, and fade-outs side by side.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/lifecycle.h"

@@ -1,10 +1,10 @@
 // The level start sequence: its timeline in scaled time, with and without play on start, through a
 // pause; the camera move; and the scenes it cannot start.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/event_channel.h"
 #include "engine/core/log.h"

@@ -1,8 +1,8 @@
 // Take-off detection and delayed activation, on real physics: an aeroplane body on tagged static boxes.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -54,8 +54,8 @@ class FirstContact : public engine::Component {
   }
 };
 
-constexpr Vector3 ON_PLATFORM{0.0f, 1.0f, 0.0f};      // a unit box resting on the platform's top at y 0.5
-constexpr Vector3 ON_SPARE{100.0f, 1.0f, 0.0f};       // the same on the spare platform
+constexpr Vector3 ON_PLATFORM{0.0f, 1.0f, 0.0f};       // a unit box resting on the platform's top at y 0.5
+constexpr Vector3 ON_SPARE{100.0f, 1.0f, 0.0f};        // the same on the spare platform
 constexpr Vector3 OFF_PLATFORMS{-100.0f, 1.0f, 0.0f};  // over nothing: the aeroplane falls freely
 
 // A platform whose tag each case chooses, a spare one that is always a take-off platform, and the
@@ -173,7 +173,8 @@ TEST(TakeOffPublisher, TakeOffTimings) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_FALSE(TakeOffPublisher::OnTakeOffEvent.HasSubscribers()) << "a handler of an earlier test is still attached";
+    ASSERT_FALSE(TakeOffPublisher::OnTakeOffEvent.HasSubscribers())
+        << "a handler of an earlier test is still attached";
     TakeOffListener listener;
     GameFixture f;
     Airfield field(f, c.platformTag);
@@ -189,9 +190,15 @@ TEST(TakeOffPublisher, TakeOffTimings) {
       }
       Airfield::StepUntil(f, touchDown + action.at);
       switch (action.move) {
-        case Move::Leave: field.PlaceAt(OFF_PLATFORMS); break;
-        case Move::LandOnPlatform: field.PlaceAt(ON_PLATFORM); break;
-        case Move::LandOnSpare: field.PlaceAt(ON_SPARE); break;
+        case Move::Leave:
+          field.PlaceAt(OFF_PLATFORMS);
+          break;
+        case Move::LandOnPlatform:
+          field.PlaceAt(ON_PLATFORM);
+          break;
+        case Move::LandOnSpare:
+          field.PlaceAt(ON_SPARE);
+          break;
       }
     }
     f.RunFor(1.0);

@@ -1,10 +1,10 @@
 // Collider sizes: set in code or through their scene-file names, the next query sees them, no step between.
-#include <gtest/gtest.h>
-
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/load_context.h"
 #include "engine/core/scene_object.h"
@@ -63,15 +63,35 @@ TEST(PhysicsColliderSize, EveryWayOfSettingASizeReachesTheNextQuery) {
   const Case cases[] = {
       {"sphere radius in code", [&] { sphere->Radius(3.0f); }, {2.5f, 0.0f, 0.0f}, false, true},
       {"sphere radius by name", [&] { SetByName(*sphere, "radius", 1.0f); }, {2.5f, 0.0f, 0.0f}, true, false},
-      {"box size in code", [&] { box->Size({6.0f, 1.0f, 1.0f}); }, {22.5f, 0.0f, 0.0f}, false, true},
-      {"box size by name", [&] { SetByName(*box, "size", nlohmann::json::array({1, 6, 1})); },
-       {22.5f, 0.0f, 0.0f}, true, false},
-      {"capsule height in code", [&] { capsule->Height(8.0f); }, {-20.0f, 3.5f, 0.0f}, false, true},
-      {"capsule direction by name", [&] { SetByName(*capsule, "direction", 0); }, {-16.5f, 0.0f, 0.0f},
-       false, true},
-      {"capsule radius by name", [&] { SetByName(*capsule, "radius", 2.0f); }, {-20.0f, 1.8f, 0.0f}, false,
+      {"box size in code",
+       [&] {
+         box->Size({6.0f, 1.0f, 1.0f});
+       },
+       {22.5f, 0.0f, 0.0f},
+       false,
        true},
-      {"capsule height by name", [&] { SetByName(*capsule, "height", 4.0f); }, {-16.5f, 0.0f, 0.0f}, true,
+      {"box size by name",
+       [&] {
+         SetByName(*box, "size", nlohmann::json::array({1, 6, 1}));
+       },
+       {22.5f, 0.0f, 0.0f},
+       true,
+       false},
+      {"capsule height in code", [&] { capsule->Height(8.0f); }, {-20.0f, 3.5f, 0.0f}, false, true},
+      {"capsule direction by name",
+       [&] { SetByName(*capsule, "direction", 0); },
+       {-16.5f, 0.0f, 0.0f},
+       false,
+       true},
+      {"capsule radius by name",
+       [&] { SetByName(*capsule, "radius", 2.0f); },
+       {-20.0f, 1.8f, 0.0f},
+       false,
+       true},
+      {"capsule height by name",
+       [&] { SetByName(*capsule, "height", 4.0f); },
+       {-16.5f, 0.0f, 0.0f},
+       true,
        false},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 // Collider shapes: height fields and terrain, meshes, world scale, run-time changes, registration.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/asset_library.h"
 #include "engine/core/scene_loader.h"

@@ -1,8 +1,8 @@
 // Collision and trigger events: begin/end pairs, impulses, triggers, removal and delivery rules.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
 #include "engine/physics/physics.h"

@@ -1,9 +1,9 @@
 // Queries find static colliders where their transforms are now, however they were moved: through an
 // ancestor, after re-parenting, with two colliders on one object, after leaving and rejoining the world.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics.h"

@@ -1,13 +1,13 @@
 // Sphere overlap and ray queries: layer masks, triggers, exact shapes, and no allocation once warm.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/physics/physics.h"
-#include "tests/support/allocation_counter.h"
 #include "tests/physics/physics_test_scene.h"
+#include "tests/support/allocation_counter.h"
 
 using engine::Collider;
 using engine::Physics;
@@ -56,7 +56,8 @@ TEST(PhysicsQueries, OverlapSphereReturnsTheShapesItTouchesOnTheMasksLayers) {
 
 // A flock-like scene: kinematic birds move every frame and each asks for its neighbours.
 TEST(PhysicsQueries, StepsAndQueriesAllocateNothingOnceWarm) {
-  if (!testing_support::AllocationCountingWorks()) GTEST_SKIP() << "another operator new replacement is linked";
+  if (!testing_support::AllocationCountingWorks())
+    GTEST_SKIP() << "another operator new replacement is linked";
   PhysicsScene s(false);
   s.StaticBox("Ground", {0.0f, -5.0f, 0.0f}, {100.0f, 1.0f, 100.0f});
   s.StaticBox("Pickup", {0.0f, 0.0f, 0.0f}, {6.0f, 6.0f, 6.0f}, true);

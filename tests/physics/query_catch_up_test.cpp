@@ -1,9 +1,9 @@
 // Queries catch up with moved and resized static colliders on the layers they ask about, however the
 // queries and steps in between were masked, and sphere pairs meet exactly at the sum of their radii.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"

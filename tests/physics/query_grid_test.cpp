@@ -3,13 +3,13 @@
 // items joining, moving, leaving and re-using freed places, on two layers.
 #include "engine/physics/query_grid.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 using engine::QueryGrid;
 

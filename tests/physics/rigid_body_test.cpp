@@ -1,10 +1,10 @@
 // RigidBody: force modes, drag, velocity before the world, teleports, kinematic moves, sleeping.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/rotation.h"
 #include "engine/physics/physics.h"

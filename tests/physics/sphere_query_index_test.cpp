@@ -2,14 +2,14 @@
 // (small ones, ones larger than a cell, far-off ones) moved, resized, switched off and destroyed
 // between queries and steps, with queries small and large, on one layer or two, with and without
 // triggers. Results are the overlapping colliders, in instance-id order, nothing more or less.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/scene_object.h"
 #include "engine/physics/box_collider.h"
@@ -66,7 +66,9 @@ class SphereQueryIndex : public ::testing::Test {
 
   float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); }
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
-  Vector3 Somewhere(float reach) { return {Uniform(-reach, reach), Uniform(-reach, reach), Uniform(-reach, reach)}; }
+  Vector3 Somewhere(float reach) {
+    return {Uniform(-reach, reach), Uniform(-reach, reach), Uniform(-reach, reach)};
+  }
 
   void Build(int count) {
     flocks = s.scene->CreateObject("Flocks");
@@ -81,8 +83,9 @@ class SphereQueryIndex : public ::testing::Test {
       if (i % 5 == 0) {
         shape.box = shape.object->AddComponent<engine::BoxCollider>();
         // Every third box is bigger than a cell.
-        shape.box->Size(i % 3 == 0 ? Vector3(Uniform(10.0f, 40.0f), Uniform(1.0f, 3.0f), Uniform(10.0f, 40.0f))
-                                   : Vector3(Uniform(0.5f, 3.0f)));
+        shape.box->Size(i % 3 == 0
+                            ? Vector3(Uniform(10.0f, 40.0f), Uniform(1.0f, 3.0f), Uniform(10.0f, 40.0f))
+                            : Vector3(Uniform(0.5f, 3.0f)));
         shape.box->isTrigger = i % 2 == 0;
       } else {
         shape.sphere = shape.object->AddComponent<engine::SphereCollider>();
@@ -107,7 +110,8 @@ class SphereQueryIndex : public ::testing::Test {
       if (shape.sphere) {
         shape.sphere->Radius(Uniform(0.1f, i % 5 == 0 ? 9.0f : 2.5f));
       } else {
-        shape.box->Size(Vector3(Uniform(0.5f, i % 5 == 0 ? 30.0f : 4.0f), Uniform(0.5f, 4.0f), Uniform(0.5f, 4.0f)));
+        shape.box->Size(
+            Vector3(Uniform(0.5f, i % 5 == 0 ? 30.0f : 4.0f), Uniform(0.5f, 4.0f), Uniform(0.5f, 4.0f)));
       }
     }
     for (int i = 0; i < 4; ++i) {
@@ -118,7 +122,8 @@ class SphereQueryIndex : public ::testing::Test {
   }
 
   // Compares one query with the direct test, leaving out colliders too close to touching to call.
-  void Check(const Vector3& centre, float radius, std::uint32_t mask, bool triggers, const std::string& what) {
+  void Check(const Vector3& centre, float radius, std::uint32_t mask, bool triggers,
+             const std::string& what) {
     std::vector<Collider*> found;
     Physics::OverlapSphere(centre, radius, mask, found, triggers);
     std::vector<Collider*> expected;
@@ -136,7 +141,8 @@ class SphereQueryIndex : public ::testing::Test {
     EXPECT_TRUE(std::is_sorted(found.begin(), found.end(), [](const Collider* a, const Collider* b) {
       return a->InstanceId() < b->InstanceId();
     })) << what;
-    std::erase_if(found, [&](Collider* c) { return std::find(unsure.begin(), unsure.end(), c) != unsure.end(); });
+    std::erase_if(found,
+                  [&](Collider* c) { return std::find(unsure.begin(), unsure.end(), c) != unsure.end(); });
     EXPECT_EQ(found, expected) << what << ": centre " << centre.x << ", " << centre.y << ", " << centre.z
                                << " radius " << radius << " mask " << mask << " triggers " << triggers;
   }
@@ -152,7 +158,8 @@ class SphereQueryIndex : public ::testing::Test {
         const Shape& near = shapes[static_cast<std::size_t>(Pick(static_cast<int>(shapes.size())))];
         if (near.alive) centre = near.object->GetTransform().Position() + Somewhere(1.0f);
       }
-      Check(centre, radius, masks[q % 3], q % 4 != 0, "round " + std::to_string(round) + " query " + std::to_string(q));
+      Check(centre, radius, masks[q % 3], q % 4 != 0,
+            "round " + std::to_string(round) + " query " + std::to_string(q));
     }
   }
 };

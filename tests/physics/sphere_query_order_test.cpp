@@ -1,10 +1,10 @@
 // Sphere queries over colliders that pass one another along a line (so their order in space keeps
 // changing while they stay close together), and over writes that leave a pose exactly as it was.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics.h"
@@ -50,7 +50,9 @@ struct Line {
     s.Steps(1);
   }
 
-  Vector3 At(int lane, float distance) const { return ORIGIN + axis * distance + side * static_cast<float>(lane); }
+  Vector3 At(int lane, float distance) const {
+    return ORIGIN + axis * distance + side * static_cast<float>(lane);
+  }
 
   // Each ball is found at its own place and nowhere else.
   void ExpectEachWhereItIs(const std::string& what) {

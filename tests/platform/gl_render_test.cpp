@@ -1,7 +1,5 @@
 // The GL back end on a real (offscreen) GL ES context: where things land on screen, lighting, effects,
 // caching.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -9,6 +7,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/rotation.h"
 #include "engine/core/scene.h"
@@ -543,7 +543,8 @@ TEST_F(GlRender, ABlitsValuesFollowItsMaterialTheGlobalsAndItsOverridesFromDrawT
 }
 
 TEST_F(GlRender, ARunningFrameAllocatesNothingOnceWarm) {
-  if (!testing_support::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
+  if (!testing_support::AllocationCountingWorks())
+    GTEST_SKIP() << "operator new is not counted in this build";
   AddMesh("RightMarker", *sphere, {2.2f, 0.0f, 0.0f}, 0.6f, {0.1f, 0.9f, 0.1f, 0.5f});  // transparent
   scene->CreateObject("Lamp")->AddComponent<engine::Light>()->lightType = engine::LightType::Point;
   scene->CreateObject("Water")->AddComponent<engine::WaterSurface>()->resolution = 8;

@@ -1,11 +1,13 @@
-// The UI overlay on a real (offscreen) GL ES context: partial fills, text staying in its rectangle, group alpha,
-// scale and rotation about the pivot.
-#include <gtest/gtest.h>
+// The UI overlay on a real (offscreen) GL ES context: partial fills, text staying in its rectangle, group
+// alpha, scale and rotation about the pivot.
+#include "engine/render/gl/gl_ui_overlay.h"
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/ads/ads_system.h"
 #include "engine/core/rotation.h"
@@ -14,7 +16,6 @@
 #include "engine/draw/ui_draw_list.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gl/gl_api.h"
-#include "engine/render/gl/gl_ui_overlay.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -149,11 +150,11 @@ TEST_F(GlUiOverlayTest, TextDrawsInsideItsRectangleAndNothingOutsideEvenWhenItOv
   auto* label = Element("Label", canvas, r)->AddComponent<engine::Text>();
   label->fontSize = 20;
   f->Start();
-  for (const Case& c : {Case{"Hello", engine::TextAlignment::MiddleCenter},
-                        Case{"Ag", engine::TextAlignment::UpperLeft},
-                        Case{"Ag", engine::TextAlignment::LowerRight},
-                        Case{"A much longer line than fits", engine::TextAlignment::MiddleLeft},
-                        Case{"two\nlines\nand more", engine::TextAlignment::UpperCenter}}) {
+  for (const Case& c :
+       {Case{"Hello", engine::TextAlignment::MiddleCenter}, Case{"Ag", engine::TextAlignment::UpperLeft},
+        Case{"Ag", engine::TextAlignment::LowerRight},
+        Case{"A much longer line than fits", engine::TextAlignment::MiddleLeft},
+        Case{"two\nlines\nand more", engine::TextAlignment::UpperCenter}}) {
     label->text = c.text;
     label->alignment = c.alignment;
     Draw();
@@ -192,9 +193,11 @@ TEST_F(GlUiOverlayTest, AScaledElementShrinksAroundItsPivotAndTakesItsChildrenAl
   // 80 x 80 at half scale around the centre (64, 64): 44..84 on both axes.
   EXPECT_EQ(LitIn({44.0f, 44.0f, 40.0f, 40.0f}, false), 0);
   EXPECT_NEAR(LitIn({44.0f, 44.0f, 40.0f, 40.0f}, true), 1600, 40);
-  const auto green = [&](int x, int y) { return pixels[(static_cast<std::size_t>(y) * SIZE + x) * 4 + 1] > 200 &&
-                                                pixels[(static_cast<std::size_t>(y) * SIZE + x) * 4] < 50; };
-  EXPECT_TRUE(green(50, 50));   // the child, halved too, in the lower-left quarter
+  const auto green = [&](int x, int y) {
+    return pixels[(static_cast<std::size_t>(y) * SIZE + x) * 4 + 1] > 200 &&
+           pixels[(static_cast<std::size_t>(y) * SIZE + x) * 4] < 50;
+  };
+  EXPECT_TRUE(green(50, 50));  // the child, halved too, in the lower-left quarter
   EXPECT_FALSE(green(70, 70));
 }
 
@@ -228,7 +231,8 @@ TEST_F(GlUiOverlayTest, AnImageTurnsAboutItsPivotWithTheTurnsOfItsParents) {
 }
 
 TEST_F(GlUiOverlayTest, DrawingAllocatesNothingOnceWarm) {
-  if (!testing_support::AllocationCountingWorks()) GTEST_SKIP() << "operator new is not counted in this build";
+  if (!testing_support::AllocationCountingWorks())
+    GTEST_SKIP() << "operator new is not counted in this build";
   engine::AdsSettings settings;
   settings.loadLatency = 0.0f;
   settings.fillRate = 1.0f;
@@ -269,7 +273,7 @@ TEST_F(GlUiOverlayTest, TheRewardedAdCoversTheScreenAndShowsItsSkipButtonOnlyOnc
   ASSERT_EQ(ads.Rewarded().CurrentPhase(), engine::RewardedAdSimulator::Phase::Showing);
   const auto red = [&](int x, int y) { return pixels[(static_cast<std::size_t>(y) * SIZE + x) * 4]; };
   Draw();
-  EXPECT_GT(red(4, 120), 15);  // the dark panel over everything
+  EXPECT_GT(red(4, 120), 15);   // the dark panel over everything
   EXPECT_LT(red(100, 48), 60);  // no skip button
 
   ads.Settings().rewardedSkippableAfter = 0.0f;

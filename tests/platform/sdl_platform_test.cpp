@@ -1,12 +1,12 @@
 // The SDL platform: device values in the game's conventions, and events reaching the input system.
 #include "engine/platform/sdl/sdl_platform.h"
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <set>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
@@ -252,7 +252,7 @@ TEST_F(SdlPlatformEvents, PresentSaysHowLongItWaitedForTheFrameCap) {
     if (i > 0) waited += platform.LastFrameWaitSeconds();  // the first Present starts the count
   }
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GT(waited, 0.3);            // most of the 0.6 s the three frames were held to
+  EXPECT_GT(waited, 0.3);             // most of the 0.6 s the three frames were held to
   EXPECT_LE(waited, elapsed + 0.01);  // a wait is never longer than the time that passed
   platform.SetFrameCap(false);
   platform.Present();

@@ -1,5 +1,4 @@
 // The real executable with a window: a screenshot run on the offscreen driver, and no display at all.
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/temp_folder.h"
 

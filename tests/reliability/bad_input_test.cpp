@@ -3,7 +3,6 @@
 // overwritten, and one behind a symbolic link is saved through it.
 #include <fcntl.h>
 #include <grp.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -197,8 +198,8 @@ TEST(BadSceneInput, SiblingsSharingANameLoadWithAWarning) {
       R"({"name": "S", "objects": [{"name": "P", "children": [{"name": "Twin"}, {"name": "Twin"}]}]})",
       "twins.json", error);
   ASSERT_NE(scene, nullptr) << error;
-  EXPECT_TRUE(
-      log.ContainsPart(LogLevel::Warning, "twins.json: /objects/0/children: more than one object named \"Twin\""));
+  EXPECT_TRUE(log.ContainsPart(LogLevel::Warning,
+                               "twins.json: /objects/0/children: more than one object named \"Twin\""));
 
   // Once per name, and a few names per list, however many objects share them.
   log.Clear();

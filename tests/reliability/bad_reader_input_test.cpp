@@ -1,13 +1,13 @@
 // The other files the game reads (scripts and recordings, the scene list, the ads settings) and the
 // limits on what a scene may build: each bad input is refused with its place and reason, and nothing
 // aborts, overflows the stack or grows without end.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/ads/ads_settings.h"
 #include "engine/core/engine.h"
@@ -95,9 +95,7 @@ TEST(BadListInput, BadSceneListsAreRefusedWithTheirPlace) {
       {"number past double",
        R"({"scenes": [], "layers": {"8": 1e400}})",
        {".json: line 1, column ", "overflow"}},
-      {"deep nesting",
-       R"({"scenes": )" + Nested(100000) + "}",
-       {".json: line 1, column ", "nested deeper"}},
+      {"deep nesting", R"({"scenes": )" + Nested(100000) + "}", {".json: line 1, column ", "nested deeper"}},
       {"duplicate key", R"({"scenes": [], "scenes": []})", {".json: /: duplicate key \"scenes\""}},
       {"syntax", R"({"scenes": [)", {".json: line 1, column ", "syntax error"}},
   };

@@ -1,7 +1,6 @@
 // Runs that cannot do what was asked end with a message on stderr and an exit code of their own: a
 // recording the disk has no room for, a display without the renderer the game needs.
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/zephra_binary_fixture.h"
 

@@ -1,11 +1,11 @@
 // Bodies driven to non-finite values (a huge mass, a NaN velocity, an infinite force, a NaN move target)
 // never hand NaN to their transforms: the world puts them back where they last were finite and says so once.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -26,7 +26,8 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 int FiniteWarnings(const LogCapture& log) {
   int n = 0;
   for (const auto& line : log.Lines())
-    n += line.level == LogLevel::Warning && line.text.find("RigidBody on /Plane") != std::string::npos ? 1 : 0;
+    n +=
+        line.level == LogLevel::Warning && line.text.find("RigidBody on /Plane") != std::string::npos ? 1 : 0;
   return n;
 }
 

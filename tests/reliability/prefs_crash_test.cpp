@@ -1,5 +1,4 @@
 // The prefs file under hard failure: a saving process killed at random moments, and a save into a full disk.
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,6 +12,8 @@
 #include <random>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"

@@ -1,6 +1,5 @@
 // Endurance: the shipped levels played for a long stretch with seeded random input, and scenes reloaded
 // over and over, checking for NaN transforms, growing memory and handlers left attached by dead components.
-#include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -15,6 +14,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"

@@ -1,9 +1,8 @@
 // The built-in meshes: outward normals, the engine's winding, and their names for scene files.
 #include "engine/render/builtin_meshes.h"
 
-#include <gtest/gtest.h>
-
 #include <glm/glm.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/core/asset_library.h"
 

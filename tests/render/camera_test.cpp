@@ -1,8 +1,9 @@
 // Camera::Main: the first live camera tagged "MainCamera", else the first live camera, in scene order.
+#include "engine/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
-#include "engine/render/camera.h"
 #include "tests/support/engine_fixture.h"
 
 using engine::Camera;

@@ -1,7 +1,8 @@
 // Material properties and global shader values read back as written, and as zero when never written.
+#include "engine/render/material.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/render/material.h"
 #include "engine/render/shader.h"
 
 using engine::Color;

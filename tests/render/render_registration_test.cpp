@@ -1,8 +1,10 @@
 // Render components and their mesh and material assets load from scene files by their registered names.
-#include <gtest/gtest.h>
+#include "engine/render/render_registration.h"
 
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/asset_library.h"
 #include "engine/core/scene.h"
@@ -13,16 +15,16 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/render_registration.h"
 #include "engine/render/trail_renderer.h"
 
 using engine::AssetLibrary;
 
 TEST(RenderRegistration, SceneFilesSetRenderFieldsAndResolveMeshesAndMaterials) {
   engine::RegisterRenderComponents();
-  engine::Mesh* mesh = AssetLibrary<engine::Mesh>::Add("test_ring", std::make_unique<engine::Mesh>("test_ring"));
-  engine::Material* glow =
-      AssetLibrary<engine::Material>::Add("test_glow", std::make_unique<engine::Material>("test_glow", "unlit"));
+  engine::Mesh* mesh =
+      AssetLibrary<engine::Mesh>::Add("test_ring", std::make_unique<engine::Mesh>("test_ring"));
+  engine::Material* glow = AssetLibrary<engine::Material>::Add(
+      "test_glow", std::make_unique<engine::Material>("test_glow", "unlit"));
 
   std::string error;
   auto scene = engine::SceneLoader::LoadText(R"({ "name": "R", "objects": [
@@ -34,7 +36,7 @@ TEST(RenderRegistration, SceneFilesSetRenderFieldsAndResolveMeshesAndMaterials) 
         { "type": "TrailRenderer", "time": 0.5, "endColor": [1, 0, 0, 0] } ] },
     { "name": "Lamp", "components": [ { "type": "Light", "lightType": "Point", "range": 4, "enabled": false } ] }
   ] })",
-                                               "render.json", error);
+                                             "render.json", error);
   ASSERT_NE(scene, nullptr) << error;
 
   auto* cam = scene->FindByPath("/Cam")->GetComponent<engine::Camera>();

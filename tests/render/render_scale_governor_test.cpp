@@ -2,10 +2,10 @@
 // only when the larger image would still fit with room to spare, never for a stray long frame.
 #include "engine/render/render_scale_governor.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 using engine::RenderScaleGovernor;
 

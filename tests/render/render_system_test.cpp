@@ -1,12 +1,12 @@
 // The render step: the main camera's image-effect chain, headless, and the blits the null back end records.
 #include "engine/render/render_system.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"

@@ -1,10 +1,11 @@
 // Trail points: dropped while moving, aged out in scaled time, cleared, and collected from a container.
+#include "engine/render/trail_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/math_types.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/render/trail_renderer.h"
 #include "tests/support/engine_fixture.h"
 
 using engine::SceneObject;

@@ -1,9 +1,9 @@
 // The water's flow: published as two global shader values every frame, headless too, swaying in real time.
 #include "engine/render/water_surface.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"

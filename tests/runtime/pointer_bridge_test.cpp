@@ -82,7 +82,9 @@ TEST(PointerBridge, ARewardedAdSkipsThroughItsButtonOnceSkippable) {
   f.Runtime().Ads().Rewarded().ForceOutcome(engine::RewardedAdOutcome::Finished);
   f.Runtime().Ads().Rewarded().Show([&outcome](engine::RewardedAdOutcome o) { outcome = o; });
   const Vector2 skip = engine::AdOverlayLayout::RewardedSkip(W, H).Center();
-  for (int i = 0; i < 300 && f.Runtime().Ads().Rewarded().CurrentPhase() != engine::RewardedAdSimulator::Phase::Showing; ++i)
+  for (int i = 0;
+       i < 300 && f.Runtime().Ads().Rewarded().CurrentPhase() != engine::RewardedAdSimulator::Phase::Showing;
+       ++i)
     f.Step();
   ASSERT_EQ(f.Runtime().Ads().Rewarded().CurrentPhase(), engine::RewardedAdSimulator::Phase::Showing);
   screen.Tap(skip);

@@ -1,10 +1,10 @@
 // BoidMaster: units spawned from the template before the first frame, where and how the Part places them.
 #include "gameplay/scenery/boid_master.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"

@@ -1,11 +1,11 @@
 // BoidUnit: the three flocking sums with the master as a member, the turn rate and the noisy speed.
 #include "gameplay/scenery/boid_unit.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/mathf.h"
 #include "engine/core/random.h"

@@ -2,10 +2,10 @@
 // null back ends, a scene built in code or from a small scene file, and a fixed clock.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"

@@ -1,8 +1,8 @@
 #include "tests/support/scratch_file.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/temp_folder.h"
 

@@ -1,9 +1,10 @@
 #include "tests/support/temp_folder.h"
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <system_error>
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
 

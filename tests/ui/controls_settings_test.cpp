@@ -1,11 +1,10 @@
-// The controls settings menu: stored settings shown through its toggles, taps stored at once, the back button.
-#include "gameplay/ui/controls_setting.h"
-
-#include <gtest/gtest.h>
-
+// The controls settings menu: stored settings shown through its toggles, taps stored at once, the back
+// button.
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -22,6 +21,7 @@
 #include "gameplay/events/ui_events_publisher.h"
 #include "gameplay/level/start_level_controller.h"
 #include "gameplay/ui/back_button.h"
+#include "gameplay/ui/controls_setting.h"
 #include "gameplay/ui/cross_fade_ui_groups.h"
 #include "tests/support/game_fixture.h"
 
@@ -53,7 +53,8 @@ Stored Now() {
 }
 
 std::string Text(Stored s) {
-  return std::to_string(s.roll) + std::to_string(s.mouse) + std::to_string(s.tilt) + std::to_string(s.inverse);
+  return std::to_string(s.roll) + std::to_string(s.mouse) + std::to_string(s.tilt) +
+         std::to_string(s.inverse);
 }
 
 // Every preference write, as "Roll=1", in order.
@@ -77,7 +78,8 @@ struct TiltHeard {
   std::string heard;
 };
 
-constexpr const char* NAMES[] = {"Classic", "Mouse", "Casual", "InverseStandalone", "Touch", "Tilt", "InverseMobile"};
+constexpr const char* NAMES[] = {"Classic", "Mouse", "Casual",       "InverseStandalone",
+                                 "Touch",   "Tilt",  "InverseMobile"};
 
 // The menu as a scene holds it: a desktop panel (three modes in one group and inverse pitch) and a
 // phone panel (two modes in one group and inverse pitch), each toggle bound as the menu expects;
@@ -90,8 +92,9 @@ struct Menu {
     setting = scene.CreateObject("ControlsMenu", canvas)->AddComponent<Zephra::ControlsSetting>();
     auto* desktopModes = scene.CreateObject("DesktopModes", canvas)->AddComponent<engine::ToggleGroup>();
     auto* phoneModes = scene.CreateObject("PhoneModes", canvas)->AddComponent<engine::ToggleGroup>();
-    const char* handlers[] = {"OnRollEnabledChanged", "OnMouseEnabledChanged", nullptr, "OnInversePitchChanged",
-                              nullptr, "OnTiltEnabledChanged", "OnInversePitchChanged"};
+    const char* handlers[] = {
+        "OnRollEnabledChanged", "OnMouseEnabledChanged", nullptr, "OnInversePitchChanged", nullptr,
+        "OnTiltEnabledChanged", "OnInversePitchChanged"};
     for (int i = 0; i < 7; ++i) {
       const bool isDesktop = i < 4;
       if (isDesktop ? !desktop : !phone) continue;
@@ -118,7 +121,9 @@ struct Menu {
     setting->inversePitchMobile = toggles[6];
     f.Start();
   }
-  static engine::Vector2 At(int i) { return {50.0f + 150.0f * static_cast<float>(i % 4), i < 4 ? 100.0f : 400.0f}; }
+  static engine::Vector2 At(int i) {
+    return {50.0f + 150.0f * static_cast<float>(i % 4), i < 4 ? 100.0f : 400.0f};
+  }
   static engine::Vector2 Centre(int i) { return At(i) + engine::Vector2(50.0f); }
   std::string On() const {
     std::string s;
@@ -162,17 +167,46 @@ TEST_F(ControlsSettingTest, OpensShowingTheStoredSettingsAndItsToggleNotificatio
     Stored wantAfter;
   };
   const Case cases[] = {
-      {"what the toggles already show changes nothing", true, true, {1, 0, 0, 0}, "Classic Touch", "", "",
+      {"what the toggles already show changes nothing",
+       true,
+       true,
+       {1, 0, 0, 0},
+       "Classic Touch",
+       "",
+       "",
        {1, 0, 0, 0}},
-      {"mouse stored: the mouse toggle whatever roll holds", true, true, {0, 1, 1, 1},
-       "Mouse InverseStandalone Tilt InverseMobile", "Roll=0 Mouse=1 Roll=1 Inverse=1 Tilt=1 Inverse=1",
-       "enabled ", {1, 1, 1, 1}},
-      {"casual: classic switched off by the group stores roll off again", true, true, {0, 0, 0, 0},
-       "Casual Touch", "Roll=0", "", {0, 0, 0, 0}},
-      {"no phone toggles: the desktop settings only", true, false, {0, 1, 1, 1}, "Mouse InverseStandalone",
-       "Roll=0 Mouse=1 Roll=1 Inverse=1", "", {1, 1, 1, 1}},
-      {"no desktop toggles: the phone settings only", false, true, {0, 1, 1, 1}, "Tilt InverseMobile",
-       "Tilt=1 Inverse=1", "enabled ", {0, 1, 1, 1}},
+      {"mouse stored: the mouse toggle whatever roll holds",
+       true,
+       true,
+       {0, 1, 1, 1},
+       "Mouse InverseStandalone Tilt InverseMobile",
+       "Roll=0 Mouse=1 Roll=1 Inverse=1 Tilt=1 Inverse=1",
+       "enabled ",
+       {1, 1, 1, 1}},
+      {"casual: classic switched off by the group stores roll off again",
+       true,
+       true,
+       {0, 0, 0, 0},
+       "Casual Touch",
+       "Roll=0",
+       "",
+       {0, 0, 0, 0}},
+      {"no phone toggles: the desktop settings only",
+       true,
+       false,
+       {0, 1, 1, 1},
+       "Mouse InverseStandalone",
+       "Roll=0 Mouse=1 Roll=1 Inverse=1",
+       "",
+       {1, 1, 1, 1}},
+      {"no desktop toggles: the phone settings only",
+       false,
+       true,
+       {0, 1, 1, 1},
+       "Tilt InverseMobile",
+       "Tilt=1 Inverse=1",
+       "enabled ",
+       {0, 1, 1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,8 +332,9 @@ TEST(BackButton, WithoutACrossFadeWarnsAndDoesNothing) {
   engine::LogCapture log;
   GameFixture f;
   Back b(f, true, false);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                           "BackButton on 'Back': no CrossFadeUIGroups on the same object; the button does nothing"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Warning,
+                   "BackButton on 'Back': no CrossFadeUIGroups on the same object; the button does nothing"));
   b.back->Activate();
   f.Step();
   EXPECT_FALSE(b.mainMenu->Owner().ActiveSelf());

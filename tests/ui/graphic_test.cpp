@@ -1,7 +1,7 @@
 // Images and texts: fill amount clamping and the rendered-alpha cross-fade in scaled and real time.
-#include <gtest/gtest.h>
-
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/time.h"
 #include "engine/ui/image.h"

@@ -1,8 +1,8 @@
 // The pause menu's buttons as a scene file binds them: restart, sound off and on, quit, click sounds.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"

@@ -1,10 +1,10 @@
 // What the menus tell a player, read from headless runs: a locked level answers a tap, the pause
 // panel marks the sound setting in force, and the main menu's instructions wait for PLAY and speak
 // of the controls in use.
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/zephra_binary_fixture.h"
 

@@ -1,13 +1,10 @@
 // Music and sound effects through the real channel owners: the menu fade in real time, the gameplay
 // start in scaled time, the revive's fade and restart, pause, and the three event sounds.
-#include "gameplay/ui/music_controller.h"
-#include "gameplay/ui/sfx_controller.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -23,6 +20,8 @@
 #include "gameplay/failure/revive_permission_provider.h"
 #include "gameplay/fuel/fuel_controller.h"
 #include "gameplay/level/take_off_publisher.h"
+#include "gameplay/ui/music_controller.h"
+#include "gameplay/ui/sfx_controller.h"
 #include "tests/support/game_fixture.h"
 
 using engine::AudioClip;
@@ -104,7 +103,9 @@ class MusicSfxTest : public ::testing::Test {
     engine::Lifecycle::SendCollisionEnd(*takeOff, leave);
   }
   void Run(double seconds) { f.RunFor(seconds, DT); }
-  engine::NullAudioDevice& Device() { return dynamic_cast<engine::NullAudioDevice&>(f.Runtime().Audio().Device()); }
+  engine::NullAudioDevice& Device() {
+    return dynamic_cast<engine::NullAudioDevice&>(f.Runtime().Audio().Device());
+  }
   // The clips started on one source since the scene was built, in order.
   std::vector<std::string> PlayedOn(const std::string& path, bool oneShots) {
     std::vector<std::string> clips;
@@ -158,7 +159,7 @@ TEST_F(MusicSfxTest, GameplayMusicStartsHalfAScaledSecondAfterTakeOffAndPausesWi
   struct Case {
     const char* name;
     float scale;
-    double pauseFor;  // real seconds at time scale 0, right after take-off
+    double pauseFor;     // real seconds at time scale 0, right after take-off
     double startsAfter;  // real seconds from take-off
   };
   const Case cases[] = {

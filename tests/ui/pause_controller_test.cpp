@@ -1,10 +1,10 @@
 // Pause and resume: time scale, pause panel, music, the two channels, "Cancel" and the pause button.
 #include "gameplay/ui/pause_controller.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"

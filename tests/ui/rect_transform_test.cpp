@@ -1,10 +1,11 @@
 // Canvas scaling and rect layout: screen rectangles, positions relative to the parent, screen to local.
-#include <gtest/gtest.h>
+#include "engine/ui/rect_transform.h"
 
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 #include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
 #include "tests/ui/ui_test_support.h"
 
 using engine::UIRect;
@@ -17,15 +18,15 @@ TEST(Canvas, ScaleFactorMatchesWidthOrHeightGeometrically) {
     float scale;
   };
   const Case cases[] = {
-      {{1280, 720}, 0.5f, 1.0f},  {{2560, 1440}, 0.5f, 2.0f},
-      {{1280, 1440}, 0.5f, std::sqrt(2.0f)}, {{1280, 1440}, 0.0f, 1.0f},
-      {{1280, 1440}, 1.0f, 2.0f}, {{2560, 360}, 0.5f, 1.0f},
+      {{1280, 720}, 0.5f, 1.0f},  {{2560, 1440}, 0.5f, 2.0f}, {{1280, 1440}, 0.5f, std::sqrt(2.0f)},
+      {{1280, 1440}, 0.0f, 1.0f}, {{1280, 1440}, 1.0f, 2.0f}, {{2560, 360}, 0.5f, 1.0f},
   };
   for (const Case& c : cases) {
     ui_test::UiWorld world(c.screen);
     engine::Canvas canvas;
     canvas.matchWidthOrHeight = c.match;
-    EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+    EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-5f)
+        << c.screen.x << "x" << c.screen.y << " match " << c.match;
   }
   ui_test::UiWorld world;
   engine::UISystem::ScreenSize({0.0f, 720.0f});

@@ -1,10 +1,11 @@
 // Sliders: clamping and rounding on write, notification only on change, the fill following the value.
-#include <gtest/gtest.h>
+#include "engine/ui/slider.h"
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/ui/image.h"
-#include "engine/ui/slider.h"
 #include "tests/ui/ui_test_support.h"
 
 using engine::Slider;
@@ -13,7 +14,8 @@ namespace {
 struct Gauge {
   explicit Gauge(testing_support::EngineFixture& f) {
     engine::Scene& scene = f.NewScene();
-    engine::SceneObject* o = ui_test::MakeElement(scene, "Fuel", ui_test::MakeCanvas(scene), 100, 100, 400, 40);
+    engine::SceneObject* o =
+        ui_test::MakeElement(scene, "Fuel", ui_test::MakeCanvas(scene), 100, 100, 400, 40);
     o->AddComponent<engine::Image>();
     slider = o->AddComponent<Slider>();
     fill = ui_test::MakeElement(scene, "Fill", o, 0, 0, 0, 0)->GetComponent<engine::RectTransform>();

@@ -1,11 +1,13 @@
-// Toggles: exclusive groups notifying every change, switch-off rules, silent writes, taps, and the check mark.
-#include <gtest/gtest.h>
+// Toggles: exclusive groups notifying every change, switch-off rules, silent writes, taps, and the check
+// mark.
+#include "engine/ui/toggle.h"
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/ui/image.h"
-#include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -20,12 +22,14 @@ struct Modes {
     group = canvas->AddComponent<engine::ToggleGroup>();
     const char* names[] = {"Classic", "Mouse", "Casual"};
     for (int i = 0; i < 3; ++i) {
-      engine::SceneObject* o = ui_test::MakeElement(scene, names[i], canvas, 100.0f + 200.0f * i, 100, 100, 100);
+      engine::SceneObject* o =
+          ui_test::MakeElement(scene, names[i], canvas, 100.0f + 200.0f * i, 100, 100, 100);
       o->AddComponent<engine::Image>();
       toggles[i] = o->AddComponent<Toggle>();
       toggles[i]->group = group;
       // A check mark inside the plate, enabled the wrong way round so only the toggle can put it right.
-      engine::SceneObject* mark = ui_test::MakeElement(scene, std::string(names[i]) + "Mark", o, 10, 40, 20, 20);
+      engine::SceneObject* mark =
+          ui_test::MakeElement(scene, std::string(names[i]) + "Mark", o, 10, 40, 20, 20);
       marks[i] = mark->AddComponent<engine::Image>();
       marks[i]->raycastTarget = false;
       marks[i]->Enabled(i != 0);
@@ -117,11 +121,13 @@ TEST(Toggle, ItsGraphicShowsTheStateFromTheStartThroughEveryKindOfChange) {
   EXPECT_FALSE(m.marks[1]->Enabled());
 
   world.ui.Tap(0, {350, 150});
-  EXPECT_EQ(shown(), (std::vector<bool>{false, true, true})) << "the group switched classic off; casual never started";
+  EXPECT_EQ(shown(), (std::vector<bool>{false, true, true}))
+      << "the group switched classic off; casual never started";
   casual->IsOn(true);
   EXPECT_EQ(shown(), (std::vector<bool>{false, false, true})) << "a hidden member shows its state too";
   classic->SetIsOnWithoutNotify(true);
-  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false})) << "silent writes, and the group's silent switching off";
+  EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}))
+      << "silent writes, and the group's silent switching off";
   classic->IsOn(false);
   EXPECT_TRUE(m.marks[0]->Enabled()) << "a refused switch-off leaves the mark on";
   m.group->SetAllTogglesOff();

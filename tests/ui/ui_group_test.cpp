@@ -1,9 +1,10 @@
 // UI groups: alpha and flags combined through nesting, and the alpha bound a fade relies on.
-#include <gtest/gtest.h>
+#include "engine/ui/ui_group.h"
 
 #include <limits>
 
-#include "engine/ui/ui_group.h"
+#include <gtest/gtest.h>
+
 #include "tests/ui/ui_test_support.h"
 
 using engine::UIGroup;
@@ -26,7 +27,8 @@ TEST(UIGroup, NestedGroupsMultiplyAlphaAndCombineFlags) {
   inner->interactable = false;
   EXPECT_FLOAT_EQ(UIGroup::AlphaAt(*leaf), 0.2f);
   EXPECT_FALSE(UIGroup::InteractableAt(*leaf));
-  EXPECT_FALSE(UIGroup::BlocksRaycastsAt(*leaf)) << "an outer group that lets rays through frees the whole subtree";
+  EXPECT_FALSE(UIGroup::BlocksRaycastsAt(*leaf))
+      << "an outer group that lets rays through frees the whole subtree";
   EXPECT_FLOAT_EQ(outer->EffectiveAlpha(), 0.5f);
   EXPECT_TRUE(outer->EffectiveInteractable()) << "an inner group does not reach up";
   EXPECT_FLOAT_EQ(UIGroup::AlphaAt(*canvas), 1.0f);

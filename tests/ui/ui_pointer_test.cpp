@@ -1,8 +1,8 @@
 // Pointer routing: hits through groups, interactable rules, clicks, drags and several pointers at once.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/ui/button.h"
 #include "engine/ui/i_drag_handler.h"
@@ -18,7 +18,9 @@ using engine::Vector2;
 namespace {
 
 // A touch pad like the joystick's: it takes down, up and drag and records them.
-class Pad : public engine::Component, public engine::IPointerDownHandler, public engine::IPointerUpHandler,
+class Pad : public engine::Component,
+            public engine::IPointerDownHandler,
+            public engine::IPointerUpHandler,
             public engine::IDragHandler {
  public:
   explicit Pad(std::vector<std::string>* log) : _log(log) {}
@@ -157,10 +159,9 @@ TEST(UIPointer, HandlersGetDownDragAndUpPerPointerWhileAnotherPointerClicks) {
   world.ui.PointerDown(2, {100, 650});  // the banner of the higher canvas covers the pad here
 
   EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(log, (std::vector<std::string>{"down 0 at 100,100 from 100,100 by 0,0",
-                                           "drag 0 at 130,60 from 100,100 by 30,-40",
-                                           "drag 0 at 900,60 from 100,100 by 770,0",
-                                           "up 0 at 900,60 from 100,100 by 0,0"}));
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "down 0 at 100,100 from 100,100 by 0,0", "drag 0 at 130,60 from 100,100 by 30,-40",
+                     "drag 0 at 900,60 from 100,100 by 770,0", "up 0 at 900,60 from 100,100 by 0,0"}));
   EXPECT_EQ(world.ui.Raycast({100, 650})->Name(), "Banner");
   EXPECT_FALSE(world.ui.IsPointerDown(0));
   EXPECT_TRUE(world.ui.IsPointerDown(2));

@@ -1,8 +1,8 @@
 // A UI scene file end to end: rects and UI fields read, a tap on a button running its scene binding.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/scene_loader.h"
 #include "engine/core/type_builder.h"
@@ -44,7 +44,9 @@ const char* MENU = R"({
 
 }  // namespace
 
-void PlayCounter::Describe(engine::TypeBuilder<PlayCounter>& type) { type.Operation("Play", &PlayCounter::Play); }
+void PlayCounter::Describe(engine::TypeBuilder<PlayCounter>& type) {
+  type.Operation("Play", &PlayCounter::Play);
+}
 
 TEST(UIScene, ATapAtTheButtonsCentreRunsItsSceneBinding) {
   ui_test::UiWorld world({1920, 1080});  // scale 1.5
@@ -89,7 +91,8 @@ TEST(UIScene, ABadRectNamesTheKey) {
   };
   for (const Case& c : cases) {
     std::string error;
-    const std::string text = std::string(R"({"name": "Bad", "objects": [{"name": "E", "rect": )") + c.rect + "}]}";
+    const std::string text =
+        std::string(R"({"name": "Bad", "objects": [{"name": "E", "rect": )") + c.rect + "}]}";
     EXPECT_EQ(engine::SceneLoader::LoadText(text, "bad.json", error), nullptr);
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }

@@ -29,8 +29,8 @@ inline engine::SceneObject* MakeCanvas(engine::Scene& scene, const std::string& 
 }
 
 // An element at (x, y) with size (w, h) in canvas units, measured from its parent's lower-left corner.
-inline engine::SceneObject* MakeElement(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,
-                                        float x, float y, float w, float h) {
+inline engine::SceneObject* MakeElement(engine::Scene& scene, const std::string& name,
+                                        engine::SceneObject* parent, float x, float y, float w, float h) {
   engine::SceneObject* o = scene.CreateObject(name, parent);
   auto* r = o->AddComponent<engine::RectTransform>();
   r->anchorMin = r->anchorMax = r->pivot = {0.0f, 0.0f};

@@ -90,7 +90,9 @@ ALuint OpenAlAudioDevice::Impl::BufferFor(const AudioClip& clip) {
   const std::size_t frames = clip.SampleFrames();
   const int outChannels = channels == 2 ? 2 : 1;
   conversion.resize(frames * static_cast<std::size_t>(outChannels));
-  const auto toPcm = [](float v) { return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); };
+  const auto toPcm = [](float v) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+  };
   for (std::size_t f = 0; f < frames; ++f) {
     const std::size_t base = f * static_cast<std::size_t>(channels);
     if (outChannels == 2) {
@@ -234,8 +236,8 @@ bool OpenAlAudioDevice::Output(std::uint64_t voiceId, VoiceOutput& out) const {
 }
 
 int OpenAlAudioDevice::ActiveSources() const {
-  return static_cast<int>(std::count_if(_impl->slots.begin(), _impl->slots.end(),
-                                        [](const Slot& s) { return s.voiceId != 0; }));
+  return static_cast<int>(
+      std::count_if(_impl->slots.begin(), _impl->slots.end(), [](const Slot& s) { return s.voiceId != 0; }));
 }
 
 int OpenAlAudioDevice::CachedBuffers() const { return static_cast<int>(_impl->buffers.size()); }

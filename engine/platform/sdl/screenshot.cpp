@@ -1,14 +1,14 @@
 // Screenshot paths and PNG output through stb_image_write (compiled into libstb).
 #include "engine/platform/sdl/screenshot.h"
 
-#include <stb_image_write.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+
+#include <stb_image_write.h>
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 // The scan-code table (one case per engine key) and the controller value conversions.
 #include "engine/platform/sdl/sdl_input_mapping.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+
+#include <SDL.h>
 
 namespace engine {
 

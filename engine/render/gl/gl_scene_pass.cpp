@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>

@@ -2,8 +2,6 @@
 // text from baked DejaVu atlases) and drawn in as few batches as the glyph atlases allow.
 #include "engine/render/gl/gl_ui_overlay.h"
 
-#include <stb_truetype.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -12,6 +10,8 @@
 #include <iterator>
 #include <utility>
 #include <vector>
+
+#include <stb_truetype.h>
 
 #include "engine/core/log.h"
 #include "engine/draw/ui_draw_list.h"
@@ -24,7 +24,7 @@ namespace engine {
 namespace {
 
 constexpr int FIRST_CHAR = 32;
-constexpr int CHAR_COUNT = 95;  // printable ASCII; anything else shows as '?'
+constexpr int CHAR_COUNT = 95;   // printable ASCII; anything else shows as '?'
 constexpr int MAX_ATLASES = 32;  // beyond this the nearest size is scaled
 constexpr int MIN_FONT_PIXELS = 4;
 constexpr int MAX_FONT_PIXELS = 200;
@@ -241,7 +241,8 @@ void GlUiOverlay::Impl::AddText(const UIDrawCommand& d, std::string_view s) {
         ++fit;
       }
       std::size_t lineEnd = fit;
-      if (fit < end && s[fit] != ' ' && lastSpace != std::string_view::npos && lastSpace > pos) lineEnd = lastSpace;
+      if (fit < end && s[fit] != ' ' && lastSpace != std::string_view::npos && lastSpace > pos)
+        lineEnd = lastSpace;
       std::size_t trimmed = lineEnd;
       while (trimmed > pos && s[trimmed - 1] == ' ') --trimmed;
       lineBreaks.emplace_back(pos, trimmed);
