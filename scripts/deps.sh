@@ -7,6 +7,7 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libbullet-dev libopenal-dev libstb-dev fonts-dejavu-core
   xvfb xauth
+  clang-format
 )
 # `deps.sh fuzz`: also clang and its libFuzzer and sanitizer runtimes, which only `make fuzz` needs.
 if [[ "${1:-}" == "fuzz" ]]; then
