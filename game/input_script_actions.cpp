@@ -249,11 +249,26 @@ bool RunProbeInput(const Json&, ScriptContext& ctx, std::string& error) {
   return true;
 }
 
+// "axes" flies through the control axes as a keyboard or gamepad would; "tilt" flies as a phone player
+// with tilt steering on: device tilt for roll and a thumb on the pitch stick.
+bool CheckAutopilot(const Json& step, std::string& error) {
+  if (!step.contains("hands")) return true;
+  const std::string& hands = step.at("hands").get_ref<const std::string&>();
+  if (hands == "axes" || hands == "tilt") return true;
+  error = "\"hands\" is \"axes\" or \"tilt\"";
+  return false;
+}
+
 bool RunAutopilot(const Json& step, ScriptContext&, std::string& error) {
   Autopilot* autopilot = Autopilot::Current();
   if (!autopilot) {
     error = "no autopilot in this run";
     return false;
+  }
+  if (step.contains("hands")) {
+    autopilot->UseHands(step.at("hands").get_ref<const std::string&>() == "tilt"
+                            ? Autopilot::Hands::TiltAndPitchStick
+                            : Autopilot::Hands::Axes);
   }
   autopilot->Enable(step.at("on").get<bool>());
   return true;
@@ -282,7 +297,8 @@ void InputScriptActions::AppendTo(std::vector<ScriptAction>& table) {
                    RunAccel,
                    RAW});
   table.push_back({"click", {{"path", KIND_STRING, true}}, nullptr, RunClick});
-  table.push_back({"autopilot", {{"on", KIND_BOOL, true}}, nullptr, RunAutopilot});
+  table.push_back(
+      {"autopilot", {{"on", KIND_BOOL, true}, {"hands", KIND_STRING, false}}, CheckAutopilot, RunAutopilot});
   table.push_back({"probe-input", {}, nullptr, RunProbeInput});
   table.push_back({"mouse",
                    {{"x", KIND_NUMBER, false},

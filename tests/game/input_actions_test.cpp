@@ -36,4 +36,23 @@ TEST_F(InputActions, ClicksTouchesAndKeysReachTheGameLikeAPlayersInput) {
   EXPECT_EQ(scales, (std::vector<double>{0.0, 1.0})) << "Escape pauses, Escape again resumes";
 }
 
+// A script can fly the autopilot as a phone player with tilt steering on: it banks by tilting the device
+// and climbs with a thumb on the pitch stick, so the level sees device tilt and a touch, and takes off.
+TEST_F(InputActions, TheAutopilotFliesWithTiltAndAThumbWhenTheScriptSaysSo) {
+  Write("prefs.json", R"({"FlightControls_RollEnabled": 1, "FlightControls_MouseEnabled": 0,
+                          "FlightControls_TiltEnabled": 1, "FlightControls_InversePitch": 0})");
+  Write("tilt.json", R"([{"at": 1, "do": "call", "path": "#UIEventsPublisher", "call": "PublishPlay"},
+                         {"at": 1, "do": "autopilot", "on": true, "hands": "tilt"},
+                         {"at": 14, "do": "probe-input"}])");
+  Result r = Run("--headless --level 1 --script tilt.json --seconds 14.5 --trace trace.jsonl");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<Json> inputs = Events(r, "input");
+  ASSERT_EQ(inputs.size(), 1u);
+  EXPECT_EQ(inputs[0]["touches"].size(), 1u) << "a thumb on the pitch stick: " << inputs[0].dump();
+  EXPECT_NE(inputs[0]["accel"][0].get<double>(), 0.0) << "the device tilted: " << inputs[0].dump();
+  const std::vector<Json> states = Events(r, "state");
+  ASSERT_FALSE(states.empty());
+  EXPECT_GT(states.back()["position"][1].get<double>(), 15.0) << "airborne: " << states.back().dump();
+}
+
 }  // namespace

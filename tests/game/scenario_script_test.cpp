@@ -86,6 +86,7 @@ TEST(ScenarioScript, RefusesBadStepsNamingTheStep) {
       {R"([{"at": 0, "do": "load", "scene": -1}])", "a scene name or an index"},
       {R"([{"at": 0, "do": "load", "scene": 1.5}])", "\"scene\" must be an integer or a string"},
       {R"([{"at": 0, "do": "quit"}, {"at": 1, "do": "load"}])", "step 1: \"load\" needs \"scene\""},
+      {R"([{"at": 0, "do": "autopilot", "on": true, "hands": "feet"}])", "\"hands\" is \"axes\" or \"tilt\""},
       {R"([{"at": 0, "do": "mouse", "x": 1}])", "a move {\"x\", \"y\"} or a button"},
       {R"([{"at": 0, "do": "mouse", "x": 1, "y": 2, "button": "Left", "state": "down"}])", "a move"},
       {R"([{"at": 0, "do": "mouse", "button": "Fourth", "state": "down"}])", "\"button\" is \"Left\""},
