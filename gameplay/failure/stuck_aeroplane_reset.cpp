@@ -44,7 +44,8 @@ void StuckAeroplaneReset::OnCollisionEnd(const engine::Collision& collision) {
 }
 
 void StuckAeroplaneReset::OnPhysicsStep() {
-  const engine::RigidBody* body = GetComponent<engine::RigidBody>();
+  if (!_body.Get()) _body = GetComponent<engine::RigidBody>();
+  const engine::RigidBody* body = _body.Get();
   if (!_flying || !body || _platformContacts > 0 || glm::length(body->Velocity()) >= minSpeed) {
     _stillFor = 0.0f;
     return;

@@ -6,6 +6,10 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
+namespace engine {
+class RigidBody;
+}
+
 namespace Zephra {
 
 class Toast;
@@ -36,6 +40,7 @@ class StuckAeroplaneReset : public engine::Component {
  private:
   void HandleTakeOff() { _flying = true; }
 
+  engine::Ref<engine::RigidBody> _body;  // looked up once, not every physics step
   bool _flying = false;
   int _platformContacts = 0;
   float _stillFor = 0.0f;

@@ -25,7 +25,8 @@ bool LockedLevelHint::Hits(engine::Vector2 screenPosition) const {
 }
 
 void LockedLevelHint::OnFrame() {
-  const engine::Button* button = GetComponent<engine::Button>();
+  if (!_button.Get()) _button = GetComponent<engine::Button>();
+  const engine::Button* button = _button.Get();
   Toast* t = toast.Get();
   if (!button || !t || button->IsInteractable()) return;
   bool pressed =

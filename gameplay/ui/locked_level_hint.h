@@ -7,6 +7,10 @@
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
 
+namespace engine {
+class Button;
+}
+
 namespace Zephra {
 
 class Toast;
@@ -25,6 +29,8 @@ class LockedLevelHint : public engine::Component {
 
  private:
   bool Hits(engine::Vector2 screenPosition) const;
+
+  engine::Ref<engine::Button> _button;  // looked up once, not every frame
 };
 
 }  // namespace Zephra

@@ -14,7 +14,8 @@ void SoundStateMark::Describe(engine::TypeBuilder<SoundStateMark>& type) {
 }
 
 void SoundStateMark::Refresh() {
-  engine::Image* image = GetComponent<engine::Image>();
+  if (!_image.Get()) _image = GetComponent<engine::Image>();
+  engine::Image* image = _image.Get();
   if (!image) return;
   const bool lit = (engine::AudioListener::Volume() > 0.0f) == soundOn;
   if (image->Enabled() != lit) image->Enabled(lit);

@@ -2,6 +2,11 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Image;
+}
 
 namespace Zephra {
 
@@ -19,6 +24,8 @@ class SoundStateMark : public engine::Component {
 
  private:
   void Refresh();
+
+  engine::Ref<engine::Image> _image;  // looked up once, not every frame
 };
 
 }  // namespace Zephra
