@@ -15,6 +15,7 @@
 #include "engine/ui/ui_group.h"
 #include "gameplay/level/game_progress_tracker.h"
 #include "gameplay/level/take_off_publisher.h"
+#include "gameplay/ui/fader.h"
 
 namespace Zephra {
 
@@ -66,10 +67,6 @@ void LevelClearedPanel::OnFrame() {
       tracker->NumPickupsCollected() >= tracker->NumPickupsTotal()) {
     Show();
   }
-  engine::UIGroup* group = panel.Get();
-  if (!_shown || !group || group->Alpha() >= 1.0f) return;
-  const float fade = std::max(fadeSeconds, 1e-3f);
-  group->Alpha(group->Alpha() + engine::Time::UnscaledDeltaTime() / fade);
 }
 
 void LevelClearedPanel::Show() {
@@ -98,6 +95,7 @@ void LevelClearedPanel::Show() {
   if (engine::UIGroup* group = panel.Get()) {
     group->Owner().SetActive(true);
     group->Alpha(0.0f);
+    Fader::FadeAlpha(*this, *group, true, 1.0f / std::max(fadeSeconds, 1e-3f), nullptr);
   }
 }
 

@@ -16,10 +16,10 @@ namespace Zephra {
 class GameProgressTracker;
 
 // On the level object. The clock runs in game time from the first take-off (pauses and the deck roll
-// do not count) to the frame the tracker counts the last sphere; the panel then fades in, in real
-// time, over the slow motion that ends the level. The best time per level is kept in the preferences
-// under "LevelBestTime<N>" (N the level's scene index, as "LevelReach" counts), in seconds, written at
-// once when beaten or first set.
+// do not count) to the frame the tracker counts the last sphere; the panel then fades in with the UI
+// groups' real-time fade, over the slow motion that ends the level. The best time per level is kept
+// in the preferences under "LevelBestTime<N>" (N the level's scene index, as "LevelReach" counts), in
+// seconds, written at once when beaten or first set.
 class LevelClearedPanel : public engine::Component {
   ENGINE_COMPONENT(LevelClearedPanel)
 
