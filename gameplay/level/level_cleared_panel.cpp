@@ -75,16 +75,19 @@ void LevelClearedPanel::Show() {
   // A scene from outside the list (a test level from a file) is no level to keep a best for.
   const int level = engine::SceneManager::ActiveSceneIndex();
   const std::string key = BestTimeKey(level);
-  const bool hadBest = level >= 0 && engine::Prefs::HasKey(key);
+  const bool kept = level >= 0;
+  const bool hadBest = kept && engine::Prefs::HasKey(key);
   const float best = hadBest ? engine::Prefs::GetFloat(key, 0.0f) : 0.0f;
   const bool beaten = !hadBest || !(best > 0.0f) || _levelSeconds < best;
-  if (beaten && level >= 0) {
+  if (beaten && kept) {
     engine::Prefs::SetFloat(key, _levelSeconds);
     engine::Prefs::Save();  // at once: the level is about to go
   }
   if (engine::Text* t = timeText.Get()) t->text = "Time " + FormatTime(_levelSeconds);
   if (engine::Text* t = bestText.Get()) {
-    if (!beaten) {
+    if (!kept) {
+      t->text.clear();  // nothing was stored, so no best to speak of
+    } else if (!beaten) {
       t->text = "Best " + FormatTime(best);
     } else if (hadBest && best > 0.0f) {
       t->text = "New best! (was " + FormatTime(best) + ")";

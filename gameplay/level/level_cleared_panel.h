@@ -19,7 +19,7 @@ class GameProgressTracker;
 // do not count) to the frame the tracker counts the last sphere; the panel then fades in with the UI
 // groups' real-time fade, over the slow motion that ends the level. The best time per level is kept
 // in the preferences under "LevelBestTime<N>" (N the level's scene index, as "LevelReach" counts), in
-// seconds, written at once when beaten or first set.
+// seconds, written at once when beaten or first set; a scene from outside the list keeps and shows none.
 class LevelClearedPanel : public engine::Component {
   ENGINE_COMPONENT(LevelClearedPanel)
 

@@ -32,14 +32,15 @@ struct Cleared {
   std::string time, best;
 };
 
-// The small level (three spheres straight ahead of the deck, flown hands-off) as level 1 of the list.
-// `storedBest` > 0 is the best stored before the flight (the fixture starts with an empty store).
-Cleared FlyTheFixture(float storedBest = 0.0f) {
+// The small level (three spheres straight ahead of the deck, flown hands-off) at scene index `index`
+// (level 1 of the list by default; -1 is a scene from outside it). `storedBest` > 0 is the best stored
+// before the flight (the fixture starts with an empty store).
+Cleared FlyTheFixture(float storedBest = 0.0f, int index = 1) {
   testing_support::GameFixture f;
   if (storedBest > 0.0f) engine::Prefs::SetFloat("LevelBestTime1", storedBest);
   game::AudioLibrary::RegisterAll();  // the fixture's music; kept once registered
   engine::Scene& scene = f.LoadText(FixtureText());
-  scene.Index(1);
+  scene.Index(index);
   engine::SceneObject* panelObject = scene.CreateObject("LevelCleared", scene.FindByPath("/Canvas"));
   panelObject->SetActive(false);
   auto* group = panelObject->AddComponent<engine::UIGroup>();
@@ -80,6 +81,13 @@ TEST(LevelClearedPanel, ShowsTheTimeAndKeepsTheBestPerLevel) {
   const Cleared faster = FlyTheFixture(600.0f);
   EXPECT_EQ(faster.best, "New best! (was 10:00.0)");
   EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("LevelBestTime1"), faster.seconds);
+
+  // A scene from outside the list shows its time but claims no best, for it stores none.
+  const Cleared unlisted = FlyTheFixture(0.0f, -1);
+  ASSERT_TRUE(unlisted.shown);
+  EXPECT_EQ(unlisted.time, "Time " + LevelClearedPanel::FormatTime(unlisted.seconds));
+  EXPECT_EQ(unlisted.best, "");
+  EXPECT_FALSE(engine::Prefs::HasKey("LevelBestTime-1"));
 }
 
 TEST(LevelClearedPanel, FormatsMinutesSecondsAndTenths) {
