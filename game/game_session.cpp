@@ -26,7 +26,7 @@ namespace {
 const engine::JsonLimits& PrefsCopyLimits() {
   static const engine::JsonLimits limits = [] {
     engine::JsonLimits l;
-    l.maxBytes = std::size_t{1} << 20;
+    l.maxBytes = static_cast<std::size_t>(engine::Prefs::MAX_FILE_BYTES);
     l.duplicateKeysReplace = true;
     l.noun = "a prefs file";
     return l;

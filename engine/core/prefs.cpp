@@ -199,9 +199,7 @@ class LoadHandler final : public nlohmann::json_sax<Json> {
   }
 };
 
-// A settings file holds a few dozen short entries; anything near this size is not one of ours, and is
-// set aside unread rather than held in memory.
-constexpr long MAX_FILE_BYTES = 1L << 20;
+constexpr long MAX_FILE_BYTES = Prefs::MAX_FILE_BYTES;
 
 enum class ReadResult { Ok, Missing, Failed, TooLarge };
 

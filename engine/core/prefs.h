@@ -44,6 +44,10 @@ using PrefValue = std::variant<std::monostate, int, float, std::string>;
 // writes into the user's home. Not thread-safe: called from the game thread.
 class Prefs {
  public:
+  // A settings file holds a few dozen short entries; anything near this size is not one of ours, and
+  // is set aside unread rather than held in memory. Copies of the file (a recording's) share the cap.
+  static constexpr long MAX_FILE_BYTES = 1L << 20;
+
   // $ZEPHRA_PREFS if set and non-empty; else $XDG_DATA_HOME/zephra/prefs.json (when it is an
   // absolute path, as XDG asks); else $HOME/.local/share/zephra/prefs.json.
   static std::string DefaultPath();
