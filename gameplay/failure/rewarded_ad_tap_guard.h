@@ -8,9 +8,10 @@ namespace Zephra {
 // On the menu that asks for the ad (its UIGroup on the same object). A full-screen ad covers the
 // screen while it loads and shows: a second REVIVE would queue a second ad (and a later free
 // revive), and RESTART would reload the level under the ad. So while the rewarded service holds an
-// ad, loading or showing, the group is not interactable; once the ad is answered it is again,
-// unless something else switched it off meanwhile. Every way in (a finger, the mouse, a script's
-// click, a key bound to a button) asks the group, so this holds for all of them.
+// ad, loading or showing, the group is not interactable; once the ad is answered the group gets back
+// the flag it had when the ad was asked for (so a menu that was switched off stays off). Every way in (a
+// finger, the mouse, a script's click, a key bound to a button) asks the group, so this holds for all of
+// them.
 class RewardedAdTapGuard : public engine::Component {
   ENGINE_COMPONENT(RewardedAdTapGuard)
 
