@@ -228,6 +228,8 @@ bool AdsSystem::FullScreenAdShowing() const {
   return ShowingInterstitial() || _rewarded.CurrentPhase() == RewardedAdSimulator::Phase::Showing;
 }
 
+bool AdsSystem::FullScreenAdShowingOrDue() const { return FullScreenAdShowing() || _rewarded.Queued() > 0; }
+
 void AdsSystem::SceneUnloading(Scene& /*scene*/) { _rewarded.CancelAll(); }
 
 }  // namespace engine

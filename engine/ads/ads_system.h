@@ -66,6 +66,9 @@ class AdsSystem final : public EngineSystem {
   bool CloseInterstitial();
   // An interstitial or a rewarded ad covers the screen and takes every press.
   bool FullScreenAdShowing() const;
+  // As FullScreenAdShowing, or a rewarded ad asked for is still loading: the game has handed the
+  // screen over, and a key pressed in between (a pause) would act under the ad once it shows.
+  bool FullScreenAdShowingOrDue() const;
 
   RewardedAdSimulator& Rewarded() { return _rewarded; }
   const RewardedAdSimulator& Rewarded() const { return _rewarded; }

@@ -44,6 +44,8 @@ class InputSystem : public EngineSystem {
   // With this on, the left mouse button and pointer also act as the finger Input::MOUSE_TOUCH_ID.
   void MouseAsTouch(bool on) { _raw.MouseAsTouch(on); }
   bool MouseAsTouch() const { return _raw.MouseAsTouch(); }
+  // See RawInputState::HoldPresses: from the next events applied on.
+  void HoldPresses(bool on) { _raw.HoldPresses(on); }
 
   // FramePhase::Input: the queued events, then the desktop axes and buttons.
   void ApplyInput() override;

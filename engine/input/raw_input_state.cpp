@@ -77,6 +77,9 @@ void RawInputState::BeginFrame() {
 
 void RawInputState::Apply(const InputEvent& e) {
   if (const EventFilter& filter = Filter(); filter && !filter(*this, e)) return;
+  const bool press =
+      e.type == InputEvent::Type::KeyDown || (e.type == InputEvent::Type::ControllerButton && e.down);
+  if (_holdPresses && press) return;
   if (const EventListener& listener = Listener()) listener(*this, e);
   ApplyEvent(e);
 }

@@ -73,6 +73,12 @@ class RawInputState {
   bool MouseAsTouch() const { return _mouseAsTouch; }
   void MouseAsTouch(bool on) { _mouseAsTouch = on; }
 
+  // While on, key and controller-button presses are dropped after the filter, before the listener:
+  // something drawn over the game (a full-screen ad) takes them. Releases still pass, so nothing
+  // pressed before stays held; the mouse and touches are the overlay's own and pass.
+  void HoldPresses(bool on) { _holdPresses = on; }
+  bool HoldPresses() const { return _holdPresses; }
+
   int TouchCount() const { return static_cast<int>(_touches.size()); }
   Touch GetTouch(int index) const;                 // a default Touch (fingerId -1) outside 0..TouchCount()-1
   bool FindTouch(int fingerId, Touch& out) const;  // the finger's touch of this frame, live or ending
@@ -116,6 +122,7 @@ class RawInputState {
   Vector2 _mouseDelta{0.0f, 0.0f};
   bool _mouseSeen = false;  // the first position sets the pointer without a jump in the delta
   bool _mouseAsTouch = false;
+  bool _holdPresses = false;
   std::vector<TouchRecord> _touches;
   Vector3 _deviceAcceleration{0.0f, 0.0f, 0.0f};
   Vector3 _controllerAcceleration{0.0f, 0.0f, 0.0f};

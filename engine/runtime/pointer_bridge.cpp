@@ -1,10 +1,12 @@
 // Pointer bridge: every touch is its own pointer; the mouse is pointer -1 unless it plays a finger.
-// A full-screen ad covers the game: presses go to the ad's own buttons and never reach the UI below.
+// A full-screen ad covers the game: presses go to the ad's own buttons and never reach the UI below,
+// and keys and controller buttons reach nothing from the moment the ad is due until it has answered.
 #include "engine/runtime/pointer_bridge.h"
 
 #include "engine/ads/ad_overlay_layout.h"
 #include "engine/ads/ads_system.h"
 #include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -27,6 +29,8 @@ void PointerBridge::ApplyInput() {
   if (!ui) return;
   AdsSystem* ads = AdsSystem::Current();
   const bool adShowing = ads && ads->FullScreenAdShowing();
+  // Keys held from the next frame's events on; this frame's have been applied already.
+  if (InputSystem* input = InputSystem::Current()) input->HoldPresses(ads && ads->FullScreenAdShowingOrDue());
   for (int i = 0; i < Input::TouchCount(); ++i) {
     const Touch t = Input::GetTouch(i);
     switch (t.phase) {

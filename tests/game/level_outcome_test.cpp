@@ -162,4 +162,34 @@ TEST_F(RewardedAdTaps, TheFailMenuUnderTheAdAnswersNoTapUntilTheAdHasAnswered) {
   EXPECT_FALSE(menu->at("fields").at("UIGroup").at("interactable").get<bool>()) << "held while the ad shows";
 }
 
+// Keys and pad buttons are no taps, yet the ad covers them too: a pause pressed while it loads or shows
+// would pause the game under it, and the grant would then run the game behind the pause panel.
+TEST_F(RewardedAdTaps, KeysAndPadButtonsReachNothingUnderTheAdAndWorkAgainOnceItHasAnswered) {
+  Write("ad_keys.json", R"([
+    {"at": 6.0, "do": "call", "path": "#UIEventsPublisher", "call": "PublishPlay"},
+    {"at": 6.5, "do": "call", "path": "#LevelFailController", "call": "HandleLevelFailed"},
+    {"at": 11.0, "do": "click", "path": "/Canvas/FailMenu/Revive"},
+    {"at": 11.4, "do": "key", "key": "Escape", "state": "tap"},
+    {"at": 13.0, "do": "key", "key": "Escape", "state": "tap"},
+    {"at": 13.5, "do": "controller-button", "button": "Start", "state": "down"},
+    {"at": 13.6, "do": "controller-button", "button": "Start", "state": "up"},
+    {"at": 17.5, "do": "probe", "path": "/Canvas/PausePanel"},
+    {"at": 18.0, "do": "key", "key": "Escape", "state": "tap"}])");
+  Result r = Run("--headless --level 1 --script ad_keys.json --seconds 18.5 --trace trace.jsonl");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<double> pauses;
+  std::optional<double> granted;
+  for (const Json& j : Events(r, "raise")) {
+    if (j["channel"] == "OnPauseEvent") pauses.push_back(j["t"].get<double>());
+    if (j["channel"] == "OnReviveGranted") granted = j["t"].get<double>();
+  }
+  ASSERT_TRUE(granted);
+  ASSERT_EQ(pauses.size(), 1u) << "only the Escape after the ad pauses";
+  EXPECT_GT(pauses[0], 18.0);
+  std::optional<Json> panel;
+  for (const Json& p : Events(r, "probe")) panel = p;
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(panel->at("active").get<bool>()) << "the revived game runs with no pause panel over it";
+}
+
 }  // namespace
