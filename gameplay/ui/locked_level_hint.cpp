@@ -2,6 +2,7 @@
 #include "gameplay/ui/locked_level_hint.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/type_builder.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
@@ -18,10 +19,8 @@ void LockedLevelHint::Describe(engine::TypeBuilder<LockedLevelHint>& type) {
 
 bool LockedLevelHint::Hits(engine::Vector2 screenPosition) const {
   const engine::UISystem* ui = engine::UISystem::Current();
-  for (const engine::SceneObject* o = ui ? ui->Raycast(screenPosition) : nullptr; o; o = o->Parent()) {
-    if (o == &Owner()) return true;
-  }
-  return false;
+  const engine::SceneObject* hit = ui ? ui->Raycast(screenPosition) : nullptr;
+  return hit && hit->GetTransform().IsChildOf(Owner().GetTransform());  // the button or its label
 }
 
 void LockedLevelHint::OnFrame() {
