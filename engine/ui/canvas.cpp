@@ -43,6 +43,19 @@ bool Canvas::IsRootCanvas() const {
 
 const std::vector<Canvas*>& Canvas::EnabledCanvases() { return Registry(); }
 
+void Canvas::RootsInPaintOrder(std::vector<Canvas*>& out) {
+  out.clear();
+  for (Canvas* c : Registry()) {
+    if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
+  }
+  // Insertion sort: stable and, unlike std::stable_sort, without a scratch buffer per frame.
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    for (std::size_t j = i; j > 0 && out[j - 1]->sortOrder > out[j]->sortOrder; --j) {
+      std::swap(out[j - 1], out[j]);
+    }
+  }
+}
+
 void Canvas::OnEnable() {
   auto& canvases = Registry();
   if (canvases.capacity() == 0) canvases.reserve(8);

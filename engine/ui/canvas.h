@@ -44,6 +44,9 @@ class Canvas : public Component {
 
   // Enabled canvases, in the order they were enabled (the later on top among equal sort orders).
   static const std::vector<Canvas*>& EnabledCanvases();
+  // The enabled root canvases in painting order (by sortOrder, among equals in the order they were
+  // enabled), so the pointer goes to them back to front. Refills `out`, keeping its capacity.
+  static void RootsInPaintOrder(std::vector<Canvas*>& out);
 
  protected:
   void OnEnable() override;

@@ -121,16 +121,7 @@ void CanvasDrawBuilder::Append(UIDrawList& list) {
     v.reserve(16);
     return v;
   }();
-  order.clear();
-  for (Canvas* c : Canvas::EnabledCanvases()) {
-    if (c->IsActiveAndEnabled() && c->IsRootCanvas()) order.push_back(c);
-  }
-  // Insertion sort: stable and, unlike std::stable_sort, without a scratch buffer per frame.
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    for (std::size_t j = i; j > 0 && order[j - 1]->sortOrder > order[j]->sortOrder; --j) {
-      std::swap(order[j - 1], order[j]);
-    }
-  }
+  Canvas::RootsInPaintOrder(order);
   for (const Canvas* c : order)
     AppendObject(list, c->Owner(), c->ScaleFactor(), Vector2(1.0f), Vector2(0.0f), 0.0f, true);
 }

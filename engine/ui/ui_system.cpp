@@ -93,22 +93,10 @@ void UISystem::BuildFrame(UIDrawList& list, Vector2 screen) {
 }
 
 SceneObject* UISystem::Raycast(Vector2 screenPosition) const {
-  // Top-most first: higher sort order, then the canvas enabled later.
-  _order.clear();
-  for (Canvas* c : Canvas::EnabledCanvases()) {
-    if (c->IsRootCanvas()) _order.push_back(c);
-  }
-  for (std::size_t i = 1; i < _order.size(); ++i) {
-    Canvas* c = _order[i];
-    std::size_t j = i;
-    while (j > 0 && _order[j - 1]->sortOrder <= c->sortOrder) {
-      _order[j] = _order[j - 1];
-      --j;
-    }
-    _order[j] = c;
-  }
-  for (Canvas* c : _order) {
-    if (SceneObject* hit = HitIn(c->Owner(), screenPosition)) return hit;
+  // Top-most first: the painting order backwards.
+  Canvas::RootsInPaintOrder(_order);
+  for (auto it = _order.rbegin(); it != _order.rend(); ++it) {
+    if (SceneObject* hit = HitIn((*it)->Owner(), screenPosition)) return hit;
   }
   return nullptr;
 }

@@ -67,6 +67,29 @@ TEST_F(UIDrawListTest, CanvasesGoBySortOrderAndEachDepthFirstWithHiddenThingsLef
   EXPECT_EQ(list.Commands().size(), 4u);
 }
 
+// What is painted last at a point takes the pointer there: canvases of equal order stack in the order
+// they were enabled, for drawing and hit-testing alike, however their orders change.
+TEST_F(UIDrawListTest, TheCanvasPaintedOnTopIsTheOneThePointerHits) {
+  const char* names[] = {"A", "B", "C"};
+  engine::Canvas* canvases[3];
+  for (int i = 0; i < 3; ++i) {
+    engine::SceneObject* canvas = Canvas(names[i]);
+    canvases[i] = canvas->GetComponent<engine::Canvas>();
+    AddImage(canvas, names[i], 10.0f, {static_cast<float>(i), 1, 1, 1});
+  }
+  f.Start();
+  const int orders[][3] = {{0, 0, 0}, {0, 1, 0}, {2, 1, 0}, {1, 0, 1}};
+  for (const auto& order : orders) {
+    for (int i = 0; i < 3; ++i) canvases[i]->sortOrder = order[i];
+    Build();
+    ASSERT_EQ(list.Commands().size(), 3u);
+    const int painted = static_cast<int>(list.Commands().back().color.r);
+    const engine::SceneObject* hit = world.ui.Raycast({20.0f, 20.0f});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->Name(), names[painted]) << order[0] << order[1] << order[2];
+  }
+}
+
 TEST_F(UIDrawListTest, AButtonsTintAndAParentsTurnReachTheCommands) {
   engine::SceneObject* canvas = Canvas();
   engine::Image* image = AddImage(canvas, "Button", 100.0f, {1, 1, 1, 1});
