@@ -192,8 +192,8 @@ TEST_F(ShippedScenesTest, EveryRegisteredComponentTypeShipsInSomeScene) {
     CollectTypes(nlohmann::json::parse(in, nullptr, true, true), used);
   }
   // Shipped only through its subclass, which ends a cleared level through the scene's own bindings.
-  // Nothing on the HUD fades in with play alone any more: the sphere counter comes whole with the
-  // first sphere, so no level needs the play-event fade-in.
+  // Nothing on the HUD fades in with play alone: the sphere counter comes whole with the first sphere,
+  // so no level needs the play-event fade-in.
   const std::set<std::string> exempt = {"LevelCompleteController", "FadeInOnStart"};
   std::vector<std::string> unused;
   for (const auto& type : engine::TypeRegistry::Instance().Types()) {

@@ -109,20 +109,20 @@ TEST(BadSceneInput, EachIsRefusedWithItsPlaceAndReason) {
       {"unknown component",
        R"({"name": "S", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
        {"/objects/0/components/0/type: unknown component type \"Nope\""}},
-      // Past a double: the parser throws a kind of error of its own, which used to escape the loader.
+      // Past a double: the parser throws a kind of error of its own, which must not escape the loader.
       {"number past double",
        R"({"name": "S", "objects": [{"name": "A", "transform": {"position": [1e400, 0, 0]}}]})",
        {"bad.json: line 1, column ", "number overflow parsing '1e400'"}},
-      // A float field used to take these by an undefined conversion.
+      // Converting these to a float is undefined, so the range is checked on the double.
       {"number past float",
        WithSample(R"("speed": 1e39)"),
        {"/objects/0/components/0/speed: the number", "out of range"}},
-      // The largest unsigned 64-bit integer used to wrap to -1 and load.
+      // The largest unsigned 64-bit integer would wrap to -1 in a signed field and load.
       {"integer past 64-bit signed",
        WithSample(R"("count": 18446744073709551615)"),
        {"/objects/0/components/0/count: the number 18446744073709551615 is out of range"}},
-      // Found by fuzzing: past 64 bits the integer reads as a double, which an int field used to
-      // convert to a 64-bit integer before its range check (undefined).
+      // Past 64 bits the integer reads as a double, which an int field must not convert to a 64-bit
+      // integer before its range check (undefined).
       {"integer past 64 bits in an int field",
        WithSample(R"("count": 18446744073709551616108)"),
        {"/objects/0/components/0/count: expected an integer"}},
@@ -294,8 +294,8 @@ TEST_F(BadFileInput, HugePrefsFileIsSetAsideUnread) {
   engine::Log::EchoToStderr(true);
 }
 
-// Found by fuzzing: the largest float is written as 3.4028235e38, which reads back as a double a hair
-// above it, and the next load dropped the entry as out of range (the scene loader would refuse it too).
+// The largest float is written as 3.4028235e38, which reads back as a double a hair above it: a range
+// check on that double would drop the entry at the next load (and the scene loader would refuse it).
 TEST_F(BadFileInput, LargestFloatSurvivesASaveAndTheLoader) {
   engine::Log::EchoToStderr(false);
   constexpr float LARGEST = std::numeric_limits<float>::max();
@@ -365,7 +365,7 @@ TEST_F(BadFileInput, PrefsPathThatCannotBeReadIsNeverReplaced) {
          std::ofstream(path / "inside") << "x";
        },
        "a folder", [&] { return fs::is_directory(path) && fs::exists(path / "inside"); }},
-      // Opening it for reading used to wait for a writer for ever.
+      // A plain open for reading would wait for a writer for ever.
       {"a named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, "a named pipe",
        [&] { return fs::is_fifo(path); }},
       {"a loop of links", [&] { fs::create_symlink(path, path); }, "Too many levels of symbolic links",
@@ -380,7 +380,7 @@ TEST_F(BadFileInput, PrefsPathThatCannotBeReadIsNeverReplaced) {
   engine::Log::EchoToStderr(true);
 }
 
-// A file without read permission used to read as "starting empty" and have the defaults saved over it.
+// A file without read permission must not read as "starting empty" and have the defaults saved over it.
 // Root reads it anyway, so as root the check runs in a child that has become an ordinary user.
 TEST_F(BadFileInput, PrefsFileWithoutReadPermissionKeepsEverySetting) {
   engine::Log::EchoToStderr(false);
@@ -422,7 +422,7 @@ TEST_F(BadFileInput, PrefsFileWithoutReadPermissionKeepsEverySetting) {
   engine::Log::EchoToStderr(true);
 }
 
-// Saving used to rename a new file over the link, which then no longer led to the player's file.
+// A new file renamed over the link would cut the link from the player's file.
 TEST_F(BadFileInput, SymlinkedPrefsFileIsSavedThroughTheLink) {
   engine::Log::EchoToStderr(false);
   const fs::path real = dir / "real";

@@ -44,7 +44,7 @@ struct Case {
 
 TEST(BadScriptInput, EachIsRefusedWithItsPlaceAndReason) {
   const std::vector<Case> cases = {
-      // The parser's overflow error used to escape the loader and abort the game (exit 134).
+      // The parser's overflow error must not escape the loader and abort the game (exit 134).
       {"number past double",
        R"([{"at": 1e400, "do": "quit"}])",
        {"bad.json: line 1, column ", "number overflow parsing '1e400'"}},
@@ -55,7 +55,7 @@ TEST(BadScriptInput, EachIsRefusedWithItsPlaceAndReason) {
       {"200000 nested arrays in a recording's prefs",
        Recording(R"(, "prefs": {"deep": )" + Nested(200000) + "}"),
        {"bad.json: line 1, column ", "nested deeper than 256 levels"}},
-      // Read as an int, it used to wrap to level 1 and replay that.
+      // Read as an int, it would wrap to level 1 and replay that.
       {"level past an int",
        Recording(R"(, "level": 4294967297)"),
        {"bad.json: step 0: \"level\" is a scene-list index, 0 to 2147483647"}},
@@ -114,7 +114,7 @@ TEST(BadListInput, BadSceneListsAreRefusedWithTheirPlace) {
 TEST(BadAdsInput, NumbersPastAFloatAreClampedAndBrokenFilesSayWhere) {
   engine::Log::EchoToStderr(false);
   LogCapture log;
-  // Narrowing 1e39 to a float was undefined; it is now compared as the double it is and clamped.
+  // Narrowing 1e39 to a float is undefined, so it is compared as the double it is and clamped.
   const engine::AdsSettings s = engine::AdsSettings::Parse(
       R"({"fillRate": 1e39, "loadLatencySeconds": -1e300, "rewardedDurationSeconds": 1e308})", "ads.json");
   EXPECT_EQ(s.fillRate, 1.0f);

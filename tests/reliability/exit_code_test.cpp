@@ -51,7 +51,7 @@ class ExitCodes : public testing_support::ZephraBinaryFixture {
   }
 };
 
-// A full disk used to give exit 0 and a file cut off mid-run, which the replay then took for a killed run.
+// A full disk must not give exit 0 and a file cut off mid-run, which a replay would take for a killed run.
 TEST_F(ExitCodes, ARecordingThatCannotBeWrittenWholeFailsTheRun) {
   // Unlimited, the run's recording is well over 4 KiB; with 4 KiB of room a chunk of frames fails mid-run.
   const Result whole = RunWithFileLimit(RLIM_INFINITY, "whole.json");
@@ -74,8 +74,8 @@ TEST_F(ExitCodes, ARecordingThatCannotBeWrittenWholeFailsTheRun) {
       << full.err;
 }
 
-// A display whose GL cannot give OpenGL ES 3.0 used to exit 4 ("no display"), so make play quietly ran the
-// headless demo instead of saying why the window could not open.
+// A display whose GL cannot give OpenGL ES 3.0 is no missing display (exit 4, on which make play quietly
+// runs the headless demo): the run must say why the window could not open.
 TEST_F(ExitCodes, ADisplayWithoutOpenGlEs3IsARendererFailure) {
   const std::string scene = std::string(ZEPHRA_SOURCE_DIR) + "/tests/platform/render_scene.json";
   // The child inherits these; other tests of this process may rely on the driver set before.
