@@ -25,12 +25,12 @@ void PressAd(AdsSystem& ads, Vector2 position) {
 }  // namespace
 
 void PointerBridge::ApplyInput() {
-  UISystem* ui = UISystem::Current();
-  if (!ui) return;
   AdsSystem* ads = AdsSystem::Current();
-  const bool adShowing = ads && ads->FullScreenAdShowing();
   // Keys held from the next frame's events on; this frame's have been applied already.
   if (InputSystem* input = InputSystem::Current()) input->HoldPresses(ads && ads->FullScreenAdShowingOrDue());
+  UISystem* ui = UISystem::Current();
+  if (!ui) return;
+  const bool adShowing = ads && ads->FullScreenAdShowing();
   for (int i = 0; i < Input::TouchCount(); ++i) {
     const Touch t = Input::GetTouch(i);
     switch (t.phase) {
