@@ -8,11 +8,13 @@ namespace engine {
 namespace {
 float g_volume = 1.0f;
 bool g_paused = false;
+bool g_muted = false;
 }  // namespace
 
 void AudioListener::Describe(TypeBuilder<AudioListener>& type) {
   type.Getter("Volume", [](const AudioListener&) { return AudioListener::Volume(); })
-      .Getter("Pause", [](const AudioListener&) { return AudioListener::Pause(); });
+      .Getter("Pause", [](const AudioListener&) { return AudioListener::Pause(); })
+      .Getter("Muted", [](const AudioListener&) { return AudioListener::Muted(); });
 }
 
 float AudioListener::Volume() { return g_volume; }
@@ -25,5 +27,9 @@ void AudioListener::Volume(float volume) {
 bool AudioListener::Pause() { return g_paused; }
 
 void AudioListener::Pause(bool paused) { g_paused = paused; }
+
+bool AudioListener::Muted() { return g_muted; }
+
+void AudioListener::Muted(bool muted) { g_muted = muted; }
 
 }  // namespace engine

@@ -16,6 +16,10 @@ class AudioListener : public Component {
   // Holds every voice where it is; sources keep reporting IsPlaying, as they are still playing.
   static bool Pause();
   static void Pause(bool paused);
+  // Silence from the device's side (a window without focus, a hidden page), apart from the game's own
+  // volume: the sound setting lives in Volume, and a mute must neither change nor hide it.
+  static bool Muted();
+  static void Muted(bool muted);
 };
 
 }  // namespace engine

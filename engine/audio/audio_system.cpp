@@ -86,7 +86,7 @@ void AudioSystem::Advance(double seconds) {
 
 void AudioSystem::Mix() {
   std::erase_if(_voices, [&](const AudioVoice& v) { return !Alive(v); });
-  const float listenerVolume = AudioListener::Volume();
+  const float listenerVolume = AudioListener::Muted() ? 0.0f : AudioListener::Volume();
   const bool listenerPaused = AudioListener::Pause();
   for (AudioVoice& v : _voices) {
     AudioSource& source = *v.source.Get();

@@ -38,6 +38,7 @@ class AudioSourceTest : public ::testing::Test {
   ~AudioSourceTest() override {
     AudioListener::Volume(1.0f);
     AudioListener::Pause(false);
+    AudioListener::Muted(false);
   }
 
   // A live source on "/Radio" with the given clip; playOnCreate off unless asked.
@@ -127,7 +128,7 @@ TEST_F(AudioSourceTest, PauseHoldsThePositionAndRealTimeDrivesIt) {
   EXPECT_EQ(audio.Voices().size(), 2u);
 }
 
-TEST_F(AudioSourceTest, ListenerVolumeScalesAndListenerPauseHoldsEverything) {
+TEST_F(AudioSourceTest, ListenerVolumeScalesMuteSilencesAndPauseHoldsEverything) {
   AudioSource& source = MakeSource(music);
   source.Volume(0.5f);
   AudioListener::Volume(0.5f);
@@ -137,6 +138,13 @@ TEST_F(AudioSourceTest, ListenerVolumeScalesAndListenerPauseHoldsEverything) {
   ASSERT_TRUE(Heard(music) && Heard(click));
   EXPECT_FLOAT_EQ(Heard(music)->gain, 0.25f);
   EXPECT_FLOAT_EQ(Heard(click)->gain, 0.125f);
+  AudioListener::Muted(true);  // the device's silence: every gain 0, the volume kept
+  f.Step(1, DT);
+  EXPECT_EQ(Heard(music)->gain, 0.0f);
+  EXPECT_EQ(AudioListener::Volume(), 0.5f);
+  AudioListener::Muted(false);
+  f.Step(1, DT);
+  EXPECT_FLOAT_EQ(Heard(music)->gain, 0.25f);
 
   AudioListener::Volume(3.0f);
   EXPECT_EQ(AudioListener::Volume(), 1.0f);

@@ -216,26 +216,33 @@ TEST(SdlPlatformFullscreen, OpensAtTheScreensSizeAndLeavesToTheUsualWindow) {
   engine::Log::EchoToStderr(true);
 }
 
+// The mute is the device's, apart from the game's volume: the pause panel that a lost focus brings up
+// reads the volume to mark SOUND ON or OFF, and must not see the mute as the player's choice.
 TEST_F(SdlPlatformEvents, LosingFocusMutesUntilItReturnsAndTellsTheHandler) {
   engine::AudioListener::Volume(0.6f);
   Window(SDL_WINDOWEVENT_FOCUS_LOST);
   Pump();
   EXPECT_FALSE(platform.Focused());
   EXPECT_EQ(focusLost, 1);
-  EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 0.0f);
+  EXPECT_TRUE(engine::AudioListener::Muted());
+  EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 0.6f) << "the sound setting is left alone";
 
   Window(SDL_WINDOWEVENT_FOCUS_GAINED);
   Pump();
   EXPECT_TRUE(platform.Focused());
+  EXPECT_FALSE(engine::AudioListener::Muted());
   EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 0.6f);
 
-  // A volume the game chose while unfocused is kept.
-  Window(SDL_WINDOWEVENT_FOCUS_LOST);
-  Pump();
-  engine::AudioListener::Volume(0.3f);
-  Window(SDL_WINDOWEVENT_FOCUS_GAINED);
-  Pump();
-  EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 0.3f);
+  // A volume the game chose while unfocused is kept, silence included.
+  for (const float chosen : {0.3f, 0.0f}) {
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Pump();
+    engine::AudioListener::Volume(chosen);
+    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Pump();
+    EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), chosen);
+    EXPECT_FALSE(engine::AudioListener::Muted());
+  }
   engine::AudioListener::Volume(1.0f);
 }
 

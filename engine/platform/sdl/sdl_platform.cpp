@@ -143,9 +143,7 @@ struct SdlPlatform::Impl {
   bool screenshotPending = false;
   Vector2 relativePosition{0.0f};  // the pointer as relative motion moves it
 
-  // Volume to give back when focus returns, if the listener is still at the 0 we set.
-  bool mutedForFocus = false;
-  float volumeBeforeMute = 1.0f;
+  bool mutedForFocus = false;  // the listener's mute is ours to lift
 
   std::array<SDL_FingerID, MAX_FINGERS> fingers{};
   std::bitset<MAX_FINGERS> fingerUsed;
@@ -315,8 +313,7 @@ struct SdlPlatform::Impl {
       relativeMouse = false;
     }
     if (!mutedForFocus) {
-      volumeBeforeMute = AudioListener::Volume();
-      AudioListener::Volume(0.0f);
+      AudioListener::Muted(true);
       mutedForFocus = true;
     }
     if (focusLostHandler) focusLostHandler();
@@ -325,8 +322,7 @@ struct SdlPlatform::Impl {
   void FocusGained() {
     if (focused) return;
     focused = true;
-    // If the game changed the volume meanwhile, its choice stands.
-    if (mutedForFocus && AudioListener::Volume() == 0.0f) AudioListener::Volume(volumeBeforeMute);
+    if (mutedForFocus) AudioListener::Muted(false);
     mutedForFocus = false;
   }
 
@@ -671,7 +667,7 @@ void SdlPlatform::Close() {
   m.window = nullptr;
   if (m.sdlStarted) SDL_Quit();
   m.sdlStarted = false;
-  if (m.mutedForFocus && AudioListener::Volume() == 0.0f) AudioListener::Volume(m.volumeBeforeMute);
+  if (m.mutedForFocus) AudioListener::Muted(false);
   m.mutedForFocus = false;
 }
 
