@@ -77,7 +77,6 @@ class RawInputState {
   // something drawn over the game (a full-screen ad) takes them. Releases still pass, so nothing
   // pressed before stays held; the mouse and touches are the overlay's own and pass.
   void HoldPresses(bool on) { _holdPresses = on; }
-  bool HoldPresses() const { return _holdPresses; }
 
   int TouchCount() const { return static_cast<int>(_touches.size()); }
   Touch GetTouch(int index) const;                 // a default Touch (fingerId -1) outside 0..TouchCount()-1
