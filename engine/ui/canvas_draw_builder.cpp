@@ -65,11 +65,15 @@ UIDrawFill FillOf(ImageFillMethod method) {
   }
 }
 
-// Screen = b + R(angle)(a * layout): the scale `a` and the turn carried down from the ancestors.
-void AppendObject(UIDrawList& list, const SceneObject& object, float scale, Vector2 a, Vector2 b, float angle,
-                  bool root) {
+// Screen = b + R(angle)(a * layout): the scale `a` and the turn carried down from the ancestors, as the
+// layout is (null for the root: placed from the screen).
+void AppendObject(UIDrawList& list, const SceneObject& object, const RectTransform::Placement* parent,
+                  float scale, Vector2 a, Vector2 b, float angle) {
   if (!object.ActiveInHierarchy()) return;
-  const UIRect layout = RectTransform::ScreenRectOf(object);
+  const bool root = parent == nullptr;
+  const RectTransform::Placement placed =
+      root ? RectTransform::PlacementOf(object) : RectTransform::PlaceIn(object, *parent);
+  const UIRect layout = placed.Screen();
   if (!root) {
     // The object's scale and its turn in the screen's plane work around its pivot and carry over to
     // its children (the fuel gauge shrinks this way, the dial's needle turns). A turn under an
@@ -78,7 +82,7 @@ void AppendObject(UIDrawList& list, const SceneObject& object, float scale, Vect
     const glm::vec3 local = transform.LocalScale();
     const Vector2 s{local.x, local.y};
     const RectTransform* rt = object.GetComponent<RectTransform>();
-    const Vector2 pivot = rt ? rt->ScreenPosition() : layout.Center();
+    const Vector2 pivot = rt ? layout.Min() + rt->pivot * layout.Size() : layout.Center();
     const float turned = angle + ZAngle(transform);
     // The pivot stays where the ancestors put it.
     const Vector2 origin{0.0f, 0.0f};
@@ -109,7 +113,7 @@ void AppendObject(UIDrawList& list, const SceneObject& object, float scale, Vect
               vertical, c, bold, true, turn);
   }
   for (const Transform* child : object.GetTransform().Children()) {
-    AppendObject(list, child->Owner(), scale, a, b, angle, false);
+    AppendObject(list, child->Owner(), &placed, scale, a, b, angle);
   }
 }
 
@@ -123,7 +127,7 @@ void CanvasDrawBuilder::Append(UIDrawList& list) {
   }();
   Canvas::RootsInPaintOrder(order);
   for (const Canvas* c : order)
-    AppendObject(list, c->Owner(), c->ScaleFactor(), Vector2(1.0f), Vector2(0.0f), 0.0f, true);
+    AppendObject(list, c->Owner(), nullptr, c->ScaleFactor(), Vector2(1.0f), Vector2(0.0f), 0.0f);
 }
 
 }  // namespace engine

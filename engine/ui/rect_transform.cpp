@@ -11,25 +11,14 @@
 namespace engine {
 namespace {
 
-struct Layout {
-  UIRect rect;         // canvas units
-  float scale = 1.0f;  // screen pixels per canvas unit
-};
+using Placement = RectTransform::Placement;
 
-Layout LayoutOf(const SceneObject& object);
-
-Layout ScreenLayout(float scale) {
+Placement ScreenLayout(float scale) {
   const Vector2 size = UISystem::ScreenSize() / scale;
   return {{0.0f, 0.0f, size.x, size.y}, scale};
 }
 
-// The rectangle an object's children are placed in.
-Layout ContainerOf(const SceneObject* parent) {
-  if (!parent) return ScreenLayout(1.0f);
-  return LayoutOf(*parent);
-}
-
-Layout Place(const RectTransform& r, const Layout& parent) {
+Placement Place(const RectTransform& r, const Placement& parent) {
   const Vector2 parentMin = parent.rect.Min();
   const Vector2 parentSize = parent.rect.Size();
   const Vector2 size = (r.anchorMax - r.anchorMin) * parentSize + r.sizeDelta;
@@ -37,19 +26,6 @@ Layout Place(const RectTransform& r, const Layout& parent) {
   const Vector2 pivotPoint = anchorPoint + r.anchoredPosition;
   const Vector2 min = pivotPoint - r.pivot * size;
   return {{min.x, min.y, size.x, size.y}, parent.scale};
-}
-
-Layout LayoutOf(const SceneObject& object) {
-  if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) {
-    return ScreenLayout(canvas->ScaleFactor());
-  }
-  const Layout parent = ContainerOf(object.Parent());
-  if (const RectTransform* r = object.GetComponent<RectTransform>()) return Place(*r, parent);
-  return parent;
-}
-
-UIRect ToScreen(const Layout& l) {
-  return {l.rect.x * l.scale, l.rect.y * l.scale, l.rect.width * l.scale, l.rect.height * l.scale};
 }
 
 bool ReadVector2(const Json& j, Vector2& out, std::string& error) {
@@ -72,7 +48,7 @@ void RectTransform::Describe(TypeBuilder<RectTransform>& type) {
 
 UIRect RectTransform::ScreenRect() const { return ScreenRectOf(Owner()); }
 
-float RectTransform::ScaleFactor() const { return LayoutOf(Owner()).scale; }
+float RectTransform::ScaleFactor() const { return PlacementOf(Owner()).scale; }
 
 Vector2 RectTransform::ScreenPosition() const {
   const UIRect r = ScreenRect();
@@ -97,7 +73,24 @@ Vector2 RectTransform::ScreenToLocal(Vector2 screenPoint) const {
   return (screenPoint - ScreenPosition()) / ScaleFactor();
 }
 
-UIRect RectTransform::ScreenRectOf(const SceneObject& object) { return ToScreen(LayoutOf(object)); }
+UIRect RectTransform::ScreenRectOf(const SceneObject& object) { return PlacementOf(object).Screen(); }
+
+UIRect RectTransform::Placement::Screen() const {
+  return {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
+}
+
+RectTransform::Placement RectTransform::PlacementOf(const SceneObject& object) {
+  const SceneObject* parent = object.Parent();
+  return PlaceIn(object, parent ? PlacementOf(*parent) : ScreenLayout(1.0f));
+}
+
+RectTransform::Placement RectTransform::PlaceIn(const SceneObject& object, const Placement& parent) {
+  if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) {
+    return ScreenLayout(canvas->ScaleFactor());
+  }
+  if (const RectTransform* r = object.GetComponent<RectTransform>()) return Place(*r, parent);
+  return parent;
+}
 
 bool RectTransform::ReadRect(SceneObject& object, const Json& rect, LoadContext&, std::string& error) {
   if (!rect.is_object()) {

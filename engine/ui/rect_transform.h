@@ -46,6 +46,16 @@ class RectTransform : public Component {
   // The rectangle of any object: its RectTransform's, a root canvas's whole screen, else its parent's.
   static UIRect ScreenRectOf(const SceneObject& object);
 
+  // An object's rectangle in canvas units with its canvas's screen pixels per unit. A walk down the
+  // tree hands each child its parent's, so every element is placed once instead of from the screen.
+  struct Placement {
+    UIRect rect;
+    float scale = 1.0f;
+    UIRect Screen() const;  // in screen pixels, as ScreenRectOf gives it
+  };
+  static Placement PlacementOf(const SceneObject& object);
+  static Placement PlaceIn(const SceneObject& object, const Placement& parent);
+
   // Reads a scene file's "rect" (anchorMin, anchorMax, pivot, position, size) into the object's
   // RectTransform, adding one when it has none.
   static bool ReadRect(SceneObject& object, const nlohmann::json& rect, LoadContext& ctx, std::string& error);
