@@ -108,7 +108,9 @@ void AppendObject(UIDrawList& list, const SceneObject& object, const RectTransfo
     const int align = static_cast<int>(label->alignment);
     const auto horizontal = static_cast<UIDrawAlign>(align % 3);
     const auto vertical = static_cast<UIDrawAlign>(align / 3);
-    const bool bold = label->font.find("old") != std::string::npos;  // "bold", "Bold", "DejaVuSans-Bold"
+    // "bold", "Bold", "DejaVuSans-Bold"; not "Gold"
+    const bool bold =
+        label->font.find("bold") != std::string::npos || label->font.find("Bold") != std::string::npos;
     list.Text(label->text, rect, static_cast<float>(label->fontSize) * scale * std::abs(a.y), horizontal,
               vertical, c, bold, true, turn);
   }

@@ -67,6 +67,22 @@ TEST_F(UIDrawListTest, CanvasesGoBySortOrderAndEachDepthFirstWithHiddenThingsLef
   EXPECT_EQ(list.Commands().size(), 4u);
 }
 
+TEST_F(UIDrawListTest, OnlyAFontNamedBoldDrawsBold) {
+  engine::SceneObject* canvas = Canvas("Fonts");
+  const std::pair<const char*, bool> cases[] = {{"bold", true}, {"Gold", false}, {"default", false}};
+  for (const auto& [font, bold] : cases) {
+    auto* label =
+        ui_test::MakeElement(scene, font, canvas, 0.0f, 0.0f, 120.0f, 30.0f)->AddComponent<engine::Text>();
+    label->text = "A";
+    label->font = font;
+  }
+  f.Start();
+  Build();
+  const auto& commands = list.Commands();
+  ASSERT_EQ(commands.size(), std::size(cases));
+  for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].bold, cases[i].second) << cases[i].first;
+}
+
 // What is painted last at a point takes the pointer there: canvases of equal order stack in the order
 // they were enabled, for drawing and hit-testing alike, however their orders change.
 TEST_F(UIDrawListTest, TheCanvasPaintedOnTopIsTheOneThePointerHits) {
