@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -225,6 +226,38 @@ TEST_F(GlRender, BloomSpreadsAGlowAroundAnEmissiveSpotOnABlackSky) {
   EXPECT_GT(At(40, 24).r, 10);
   EXPECT_GT(At(32, 16).r, 10);
   EXPECT_LT(At(2, 2).r, 5);  // a glow, not a wash over the whole screen
+}
+
+// A flat image keeps its colour through every level of the glow's sum, so with threshold 0 and intensity 1
+// the bloom doubles it, whatever the number of levels (the top level counted twice or not) and however
+// small the image (a 2 x 2 one has no quarter-size level).
+TEST_F(GlRender, BloomOfAFlatImageAtThresholdZeroAddsTheImageTimesTheIntensity) {
+  env->skyTopColor = env->skyHorizonColor = env->groundColor = {0.25f, 0.25f, 0.25f, 1.0f};
+  box->Owner().SetActive(false);
+  auto* bloom = camera->AddComponent<engine::Bloom>();
+  bloom->threshold = 0.0f;
+  bloom->intensity = 1.0f;
+  f->Start();
+  engine::RenderTexture& screen = const_cast<engine::RenderTexture&>(s_render->Screen());
+  for (const auto& [width, height] : {std::pair{WIDTH, HEIGHT}, std::pair{2, 2}}) {
+    for (const int iterations : {0, 2, 5}) {
+      SCOPED_TRACE("width " + std::to_string(width) + ", iterations " + std::to_string(iterations));
+      bloom->blurIterations = iterations;
+      Frame();  // the bloom's material takes the settings
+      engine::RenderTexture image("Image", width, height), bloomed("Bloomed", width, height);
+      s_backend->BeginFrame(screen);
+      s_backend->DrawScene(*camera->GetComponent<engine::Camera>(), f->Active(), image);
+      s_backend->Blit(image, bloomed, &bloom->EffectMaterial());
+      s_backend->EndFrame();
+      std::vector<std::uint8_t> rgba;
+      int w = 0, h = 0;
+      ASSERT_TRUE(s_backend->ReadPixels(bloomed, rgba, w, h));
+      for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        ASSERT_NEAR(rgba[i], 128, 3) << "pixel " << i / 4;
+        ASSERT_NEAR(rgba[i + 2], 128, 3) << "pixel " << i / 4;
+      }
+    }
+  }
 }
 
 TEST_F(GlRender, SaturationZeroLeavesOnlyGreys) {
