@@ -1,6 +1,7 @@
 // The GL back end on a real (offscreen) GL ES context: where things land on screen, lighting, effects,
 // caching.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -379,22 +380,29 @@ TEST_F(GlRender, AColourSplitThatSplitsNothingCostsNoPassAndChangesNoPixel) {
   EXPECT_NE(pixels, bloomed);
 }
 
+// At 0.5 the bloom's composite draws at the image's size and a copy stretches it; at 0.8 the composite
+// draws the screen itself, reading its images stretched: one pass fewer, the same picture.
 TEST_F(GlRender, ARenderScaleStretchesASmallerImageOverTheWholeScreen) {
   f->Start();
   for (const bool bloom : {false, true}) {
-    SCOPED_TRACE(bloom ? "through the bloom's composite" : "copied to the screen");
     if (bloom) camera->AddComponent<engine::Bloom>();
     s_render->RenderScale(1.0f);
     Frame();
     const Pixel centre = At(WIDTH / 2, HEIGHT / 2), corner = At(2, 2);
     const double brightness = MeanBrightness();
-    s_render->RenderScale(0.5f);
-    Frame();
-    // The box still fills the middle and the sky the corners, at the same place on the screen.
-    EXPECT_NEAR(At(WIDTH / 2, HEIGHT / 2).r, centre.r, 12);
-    EXPECT_NEAR(At(2, 2).b, corner.b, 12);
-    EXPECT_NEAR(MeanBrightness(), brightness, brightness * 0.05);
-    EXPECT_EQ(s_render->ChainTexture(0).Width(), WIDTH / 2);
+    const int fullSizePasses = s_backend->LastFrameStats().passes;
+    for (const float scale : {0.5f, 0.8f}) {
+      SCOPED_TRACE(std::string(bloom ? "through the bloom's composite" : "copied to the screen") +
+                   ", scale " + std::to_string(scale));
+      s_render->RenderScale(scale);
+      Frame();
+      // The box still fills the middle and the sky the corners, at the same place on the screen.
+      EXPECT_NEAR(At(WIDTH / 2, HEIGHT / 2).r, centre.r, 12);
+      EXPECT_NEAR(At(2, 2).b, corner.b, 12);
+      EXPECT_NEAR(MeanBrightness(), brightness, brightness * 0.05);
+      EXPECT_EQ(s_render->ChainTexture(0).Width(), std::lround(WIDTH * scale));
+      EXPECT_EQ(s_backend->LastFrameStats().passes, fullSizePasses + (bloom && scale < 0.7f ? 1 : 0));
+    }
   }
 }
 
