@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/render/material.h"
 
@@ -31,6 +32,7 @@ bool GlBloom::Prepare(const GlBlitter& blitter, std::uint32_t sourceTexture, int
   const int wanted = std::clamp(static_cast<int>(std::lround(iterations)) + 2, 2, MAX_LEVELS);
 
   // Level sizes: half the source, then half again while there is something to halve.
+  std::array<std::pair<int, int>, MAX_LEVELS> sizes{};
   int levels = 0;
   int w = std::max(sourceWidth / 2, 1);
   int h = std::max(sourceHeight / 2, 1);
@@ -39,8 +41,7 @@ bool GlBloom::Prepare(const GlBlitter& blitter, std::uint32_t sourceTexture, int
       w = std::max(w / 2, 1);
       h = std::max(h / 2, 1);
     }
-    _levels[static_cast<std::size_t>(levels)].Ensure(w, h, format, false);
-    ++levels;
+    sizes[static_cast<std::size_t>(levels++)] = {w, h};
   }
   _levelsUsed = levels;
   // The half-size level is the costliest of all (as many pixels as every other level and pass together),
@@ -48,6 +49,10 @@ bool GlBloom::Prepare(const GlBlitter& blitter, std::uint32_t sourceTexture, int
   // size and counts that level twice instead. Only an image too small for a quarter keeps it.
   const int first = levels > 1 ? 1 : 0;
   if (first == 1) _levels[0].Release();
+  for (int i = first; i < levels; ++i) {
+    const auto [levelWidth, levelHeight] = sizes[static_cast<std::size_t>(i)];
+    _levels[static_cast<std::size_t>(i)].Ensure(levelWidth, levelHeight, format, false);
+  }
 
   const auto target = [this](int i) {
     const GlRenderTarget& t = _levels[static_cast<std::size_t>(i)];
