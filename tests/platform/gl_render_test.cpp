@@ -261,6 +261,17 @@ TEST_F(GlRender, BloomOfAFlatImageAtThresholdZeroAddsTheImageTimesTheIntensity) 
   }
 }
 
+// The screen is cleared only when nothing drew it, so a frame without a camera must still show black,
+// not the last camera's picture.
+TEST_F(GlRender, AFrameWithoutACameraShowsBlack) {
+  f->Start();
+  Frame();
+  ASSERT_GT(MeanBrightness(), 20.0);
+  camera->SetActive(false);
+  Frame();
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size()) * 3 / 4);
+}
+
 TEST_F(GlRender, SaturationZeroLeavesOnlyGreys) {
   AddMesh("RightMarker", *cube, {2.2f, 0.0f, 0.0f}, 0.6f, {0.1f, 0.9f, 0.1f, 1.0f});
   camera->AddComponent<engine::ColorCorrection>()->saturation = 0.0f;

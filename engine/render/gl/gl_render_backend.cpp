@@ -122,6 +122,7 @@ struct GlRenderBackend::Impl {
   RenderTexture* screen = nullptr;
   int screenWidth = 1;
   int screenHeight = 1;
+  bool screenDrawn = false;  // a blit into the screen this frame (each covers all of it)
   std::uint64_t frame = 0;
   std::vector<GlOverlay*> overlays;
   GlFrameStats stats;
@@ -167,6 +168,18 @@ struct GlRenderBackend::Impl {
   }
 
   GlDrawTarget ScreenTarget() const { return {0, screenWidth, screenHeight}; }
+
+  // Black, when no camera drew the screen this frame: better than last frame's leftovers. Not done up
+  // front: every blit into the screen covers it, and on software GL a clear is a pass of its own.
+  void ClearUndrawnScreen() {
+    if (screenDrawn) return;
+    screenDrawn = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
   // Whether a copy of the held pass's image may be drawn by that pass itself: when the copy would be one to
   // one (the destination is the source's size) into the screen or into a texture with a target. A smaller
@@ -439,12 +452,7 @@ void GlRenderBackend::BeginFrame(RenderTexture& screen) {
     m.scene.Meshes().Prune();
     m.PruneIdleTargets();
   }
-  // Without a camera nothing else reaches the screen this frame; black beats last frame's leftovers.
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, m.screenWidth, m.screenHeight);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  m.screenDrawn = false;
 }
 
 void GlRenderBackend::DrawScene(const Camera& camera, const Scene& scene, RenderTexture& target) {
@@ -471,6 +479,7 @@ void GlRenderBackend::Blit(RenderTexture& source, RenderTexture& destination, co
   if (!m.initialized) return;
   ++m.stats.blits;
   const bool toScreen = &destination == m.screen;
+  m.screenDrawn = m.screenDrawn || toScreen;
   const GlPassTimer timer(m.timePasses, toScreen ? m.stats.screenNs : m.stats.effectsNs);
 
   // A pass that its shader's owner says changes nothing is the copy it amounts to.
@@ -510,6 +519,7 @@ void GlRenderBackend::EndFrame() {
   {
     const GlPassTimer timer(m.timePasses, m.stats.screenNs);
     m.Flush();
+    m.ClearUndrawnScreen();
   }
   m.stats.passes = static_cast<int>(m.blitter.Draws() + m.framebufferCopies - m.passesBefore);
   m.blitter.EndPasses();
@@ -543,6 +553,7 @@ bool GlRenderBackend::ReadPixels(const RenderTexture& texture, std::vector<std::
   m.Flush();
   GLuint framebuffer = 0;
   if (&texture == m.screen) {
+    m.ClearUndrawnScreen();
     width = m.screenWidth;
     height = m.screenHeight;
   } else {
