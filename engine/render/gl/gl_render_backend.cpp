@@ -30,7 +30,7 @@ constexpr std::string_view COLOR_CORRECTION_SHADER = "engine/color_correction";
 constexpr const char* PRELOADED[] = {"engine/color_correction", "engine/film_noise", "extras/color_split"};
 constexpr std::uint64_t PRUNE_INTERVAL = 120;  // frames between sweeps for dead meshes and idle targets
 constexpr std::uint64_t IDLE_TARGET_FRAMES = 600;
-// Above this share of the screen's pixels (a render scale of about 0.7), a stretched bloom composite costs
+// From this share of the screen's pixels up (a render scale of about 0.7), a stretched bloom composite costs
 // less drawn over the screen, reading its images with linear filtering, than drawn at its own size and
 // copied (measured on software GL: the copy's stretch costs about as much as the composite).
 constexpr float STRETCHED_COMPOSITE_SHARE = 0.5f;
@@ -185,8 +185,8 @@ struct GlRenderBackend::Impl {
   // one (the destination is the source's size) into the screen or into a texture with a target. A smaller
   // image (a render scale below 1) is drawn at its own size and stretched over the screen by the copy:
   // the pass then shades only the image's pixels. A bloom's composite is linear in its two images, so
-  // reading them stretched gives the picture that stretching its result would; once the image has more
-  // than STRETCHED_COMPOSITE_SHARE of the screen's pixels, it draws the screen itself, sparing the copy.
+  // reading them stretched gives the picture that stretching its result would; once the image has at
+  // least STRETCHED_COMPOSITE_SHARE of the screen's pixels, it draws the screen itself, sparing the copy.
   bool CopyCanJoin(const Deferred& last, const RenderTexture& source, RenderTexture& destination,
                    bool toScreen) {
     if (toScreen) {
