@@ -1,11 +1,13 @@
 // The GL back end on a real (offscreen) GL ES context: where things land on screen, lighting, effects,
 // caching.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -227,6 +229,49 @@ TEST_F(GlRender, BloomSpreadsAGlowAroundAnEmissiveSpotOnABlackSky) {
   EXPECT_LT(At(2, 2).r, 5);  // a glow, not a wash over the whole screen
 }
 
+// A flat image keeps its colour through every level of the glow's sum, so with threshold 0 and intensity 1
+// the bloom doubles it, whatever the number of levels (the top level counted twice or not) and however
+// small the image (a 2 x 2 one has no quarter-size level).
+TEST_F(GlRender, BloomOfAFlatImageAtThresholdZeroAddsTheImageTimesTheIntensity) {
+  env->skyTopColor = env->skyHorizonColor = env->groundColor = {0.25f, 0.25f, 0.25f, 1.0f};
+  box->Owner().SetActive(false);
+  auto* bloom = camera->AddComponent<engine::Bloom>();
+  bloom->threshold = 0.0f;
+  bloom->intensity = 1.0f;
+  f->Start();
+  engine::RenderTexture& screen = const_cast<engine::RenderTexture&>(s_render->Screen());
+  for (const auto& [width, height] : {std::pair{WIDTH, HEIGHT}, std::pair{2, 2}}) {
+    for (const int iterations : {0, 2, 5}) {
+      SCOPED_TRACE("width " + std::to_string(width) + ", iterations " + std::to_string(iterations));
+      bloom->blurIterations = iterations;
+      Frame();  // the bloom's material takes the settings
+      engine::RenderTexture image("Image", width, height), bloomed("Bloomed", width, height);
+      s_backend->BeginFrame(screen);
+      s_backend->DrawScene(*camera->GetComponent<engine::Camera>(), f->Active(), image);
+      s_backend->Blit(image, bloomed, &bloom->EffectMaterial());
+      s_backend->EndFrame();
+      std::vector<std::uint8_t> rgba;
+      int w = 0, h = 0;
+      ASSERT_TRUE(s_backend->ReadPixels(bloomed, rgba, w, h));
+      for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        ASSERT_NEAR(rgba[i], 128, 3) << "pixel " << i / 4;
+        ASSERT_NEAR(rgba[i + 2], 128, 3) << "pixel " << i / 4;
+      }
+    }
+  }
+}
+
+// The screen is cleared only when nothing drew it, so a frame without a camera must still show black,
+// not the last camera's picture.
+TEST_F(GlRender, AFrameWithoutACameraShowsBlack) {
+  f->Start();
+  Frame();
+  ASSERT_GT(MeanBrightness(), 20.0);
+  camera->SetActive(false);
+  Frame();
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size()) * 3 / 4);
+}
+
 TEST_F(GlRender, SaturationZeroLeavesOnlyGreys) {
   AddMesh("RightMarker", *cube, {2.2f, 0.0f, 0.0f}, 0.6f, {0.1f, 0.9f, 0.1f, 1.0f});
   camera->AddComponent<engine::ColorCorrection>()->saturation = 0.0f;
@@ -346,22 +391,29 @@ TEST_F(GlRender, AColourSplitThatSplitsNothingCostsNoPassAndChangesNoPixel) {
   EXPECT_NE(pixels, bloomed);
 }
 
+// At 0.5 the bloom's composite draws at the image's size and a copy stretches it; at 0.8 the composite
+// draws the screen itself, reading its images stretched: one pass fewer, the same picture.
 TEST_F(GlRender, ARenderScaleStretchesASmallerImageOverTheWholeScreen) {
   f->Start();
   for (const bool bloom : {false, true}) {
-    SCOPED_TRACE(bloom ? "through the bloom's composite" : "copied to the screen");
     if (bloom) camera->AddComponent<engine::Bloom>();
     s_render->RenderScale(1.0f);
     Frame();
     const Pixel centre = At(WIDTH / 2, HEIGHT / 2), corner = At(2, 2);
     const double brightness = MeanBrightness();
-    s_render->RenderScale(0.5f);
-    Frame();
-    // The box still fills the middle and the sky the corners, at the same place on the screen.
-    EXPECT_NEAR(At(WIDTH / 2, HEIGHT / 2).r, centre.r, 12);
-    EXPECT_NEAR(At(2, 2).b, corner.b, 12);
-    EXPECT_NEAR(MeanBrightness(), brightness, brightness * 0.05);
-    EXPECT_EQ(s_render->ChainTexture(0).Width(), WIDTH / 2);
+    const int fullSizePasses = s_backend->LastFrameStats().passes;
+    for (const float scale : {0.5f, 0.8f}) {
+      SCOPED_TRACE(std::string(bloom ? "through the bloom's composite" : "copied to the screen") +
+                   ", scale " + std::to_string(scale));
+      s_render->RenderScale(scale);
+      Frame();
+      // The box still fills the middle and the sky the corners, at the same place on the screen.
+      EXPECT_NEAR(At(WIDTH / 2, HEIGHT / 2).r, centre.r, 12);
+      EXPECT_NEAR(At(2, 2).b, corner.b, 12);
+      EXPECT_NEAR(MeanBrightness(), brightness, brightness * 0.05);
+      EXPECT_EQ(s_render->ChainTexture(0).Width(), std::lround(WIDTH * scale));
+      EXPECT_EQ(s_backend->LastFrameStats().passes, fullSizePasses + (bloom && scale < 0.7f ? 1 : 0));
+    }
   }
 }
 

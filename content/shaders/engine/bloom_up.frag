@@ -1,6 +1,7 @@
 #version 300 es
 // Bloom, upsample: the smaller level ("_MainTex") blown up with a tent of four bilinear reads, plus
-// this level's own downsampled image ("_BaseTex"), so each level carries the blur of all below it.
+// this level's own downsampled image ("_BaseTex") times "_BaseWeight", so each level carries the blur of
+// all below it. The top level counts twice when it stands in for the half-size level the chain skips.
 precision highp float;
 
 in vec2 vUv;
@@ -8,6 +9,7 @@ uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _BaseTex;
 uniform float _BlurSize;
+uniform float _BaseWeight;
 out vec4 fragColor;
 
 void main() {
@@ -16,5 +18,5 @@ void main() {
   c += texture(_MainTex, vUv + vec2(o.x, -o.y)).rgb;
   c += texture(_MainTex, vUv + vec2(-o.x, o.y)).rgb;
   c += texture(_MainTex, vUv + vec2(o.x, o.y)).rgb;
-  fragColor = vec4(c * 0.25 + texture(_BaseTex, vUv).rgb, 1.0);
+  fragColor = vec4(c * 0.25 + texture(_BaseTex, vUv).rgb * _BaseWeight, 1.0);
 }

@@ -1,5 +1,5 @@
-// The "engine/bloom" material: threshold at half size, a chain of downsamples, upsamples adding each level
-// back; the back end draws the composite, so a colour correction after it can share that pass.
+// The "engine/bloom" material: threshold at quarter size, a chain of downsamples, upsamples adding each
+// level back; the back end draws the composite, so a colour correction after it can share that pass.
 #pragma once
 
 #include <array>
@@ -38,8 +38,10 @@ class GlBloom {
   int LevelsUsed() const { return _levelsUsed; }
 
  private:
-  std::array<GlRenderTarget, MAX_LEVELS> _levels;  // downsampled: level 0 is half the source
-  std::array<GlRenderTarget, MAX_LEVELS> _ups;     // level i plus everything below it, blurred up
+  // Downsampled: level i is 2^-(i+1) of the source; level 0 is drawn only for an image too small for a
+  // quarter (the others stand in for it).
+  std::array<GlRenderTarget, MAX_LEVELS> _levels;
+  std::array<GlRenderTarget, MAX_LEVELS> _ups;  // level i plus everything below it, blurred up
   const GlProgram* _prefilter = nullptr;
   const GlProgram* _down = nullptr;
   const GlProgram* _up = nullptr;

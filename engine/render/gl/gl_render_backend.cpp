@@ -30,6 +30,10 @@ constexpr std::string_view COLOR_CORRECTION_SHADER = "engine/color_correction";
 constexpr const char* PRELOADED[] = {"engine/color_correction", "engine/film_noise", "extras/color_split"};
 constexpr std::uint64_t PRUNE_INTERVAL = 120;  // frames between sweeps for dead meshes and idle targets
 constexpr std::uint64_t IDLE_TARGET_FRAMES = 600;
+// From this share of the screen's pixels up (a render scale of about 0.7), a stretched bloom composite costs
+// less drawn over the screen, reading its images with linear filtering, than drawn at its own size and
+// copied (measured on software GL: the copy's stretch costs about as much as the composite).
+constexpr float STRETCHED_COMPOSITE_SHARE = 0.5f;
 
 bool HasExtension(std::string_view name) {
   GLint count = 0;
@@ -118,6 +122,7 @@ struct GlRenderBackend::Impl {
   RenderTexture* screen = nullptr;
   int screenWidth = 1;
   int screenHeight = 1;
+  bool screenDrawn = false;  // a blit into the screen this frame (each covers all of it)
   std::uint64_t frame = 0;
   std::vector<GlOverlay*> overlays;
   GlFrameStats stats;
@@ -164,12 +169,32 @@ struct GlRenderBackend::Impl {
 
   GlDrawTarget ScreenTarget() const { return {0, screenWidth, screenHeight}; }
 
+  // Black, when no camera drew the screen this frame: better than last frame's leftovers. Not done up
+  // front: every blit into the screen covers it, and on software GL a clear is a pass of its own.
+  void ClearUndrawnScreen() {
+    if (screenDrawn) return;
+    screenDrawn = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
   // Whether a copy of the held pass's image may be drawn by that pass itself: when the copy would be one to
   // one (the destination is the source's size) into the screen or into a texture with a target. A smaller
   // image (a render scale below 1) is drawn at its own size and stretched over the screen by the copy:
-  // the pass then shades only the image's pixels.
-  bool CopyCanJoin(const RenderTexture& source, RenderTexture& destination, bool toScreen) {
-    if (toScreen) return source.Width() == screenWidth && source.Height() == screenHeight;
+  // the pass then shades only the image's pixels. A bloom's composite is linear in its two images, so
+  // reading them stretched gives the picture that stretching its result would; once the image has at
+  // least STRETCHED_COMPOSITE_SHARE of the screen's pixels, it draws the screen itself, sparing the copy.
+  bool CopyCanJoin(const Deferred& last, const RenderTexture& source, RenderTexture& destination,
+                   bool toScreen) {
+    if (toScreen) {
+      if (source.Width() == screenWidth && source.Height() == screenHeight) return true;
+      const float share = static_cast<float>(source.Width()) * static_cast<float>(source.Height()) /
+                          (static_cast<float>(screenWidth) * static_cast<float>(screenHeight));
+      return last.composite && share >= STRETCHED_COMPOSITE_SHARE;
+    }
     if (destination.Width() != source.Width() || destination.Height() != source.Height()) return false;
     return TargetFor(destination, false) != nullptr;
   }
@@ -233,7 +258,7 @@ struct GlRenderBackend::Impl {
   // draws the screen); its own texture is drawn only if read.
   bool JoinCopy(const Deferred& last, const RenderTexture& source, RenderTexture& destination,
                 bool toScreen) {
-    if (!CopyCanJoin(source, destination, toScreen)) return false;
+    if (!CopyCanJoin(last, source, destination, toScreen)) return false;
     Deferred* d = Push();
     if (!d) return false;
     d->CopyFrom(last);
@@ -427,12 +452,7 @@ void GlRenderBackend::BeginFrame(RenderTexture& screen) {
     m.scene.Meshes().Prune();
     m.PruneIdleTargets();
   }
-  // Without a camera nothing else reaches the screen this frame; black beats last frame's leftovers.
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, m.screenWidth, m.screenHeight);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  m.screenDrawn = false;
 }
 
 void GlRenderBackend::DrawScene(const Camera& camera, const Scene& scene, RenderTexture& target) {
@@ -459,6 +479,7 @@ void GlRenderBackend::Blit(RenderTexture& source, RenderTexture& destination, co
   if (!m.initialized) return;
   ++m.stats.blits;
   const bool toScreen = &destination == m.screen;
+  m.screenDrawn = m.screenDrawn || toScreen;
   const GlPassTimer timer(m.timePasses, toScreen ? m.stats.screenNs : m.stats.effectsNs);
 
   // A pass that its shader's owner says changes nothing is the copy it amounts to.
@@ -498,6 +519,7 @@ void GlRenderBackend::EndFrame() {
   {
     const GlPassTimer timer(m.timePasses, m.stats.screenNs);
     m.Flush();
+    m.ClearUndrawnScreen();
   }
   m.stats.passes = static_cast<int>(m.blitter.Draws() + m.framebufferCopies - m.passesBefore);
   m.blitter.EndPasses();
@@ -531,6 +553,7 @@ bool GlRenderBackend::ReadPixels(const RenderTexture& texture, std::vector<std::
   m.Flush();
   GLuint framebuffer = 0;
   if (&texture == m.screen) {
+    m.ClearUndrawnScreen();
     width = m.screenWidth;
     height = m.screenHeight;
   } else {
