@@ -1,0 +1,104 @@
+// PhysicsWorld: the candidates of ray casts found from the world's own records, nearest first.
+#include <utility>
+
+#include "engine/physics/physics_world_impl.h"
+
+namespace engine {
+using namespace physics_detail;
+
+namespace {
+
+// Bounds pushed out a little, so rounding in the slab test never drops a collider whose surface the ray
+// just touches: the exact test on the shape decides.
+constexpr float BOUNDS_SLACK = 1e-3f;
+constexpr float BOUNDS_SLACK_RELATIVE = 1e-5f;
+
+float Looser(float x, float by) { return x + by * (BOUNDS_SLACK + BOUNDS_SLACK_RELATIVE * std::fabs(x)); }
+
+// Where along the segment from + t (to - from), t in [0, 1], it enters the box; false when it misses.
+bool Enters(const btVector3& from, const btVector3& delta, const std::array<float, 3>& min,
+            const std::array<float, 3>& max, float& enter) {
+  float t0 = 0.0f;
+  float t1 = 1.0f;
+  for (int i = 0; i < 3; ++i) {
+    const auto axis = static_cast<std::size_t>(i);
+    const float lo = Looser(min[axis], -1.0f);
+    const float hi = Looser(max[axis], 1.0f);
+    const float d = delta[i];
+    if (d == 0.0f) {
+      if (from[i] < lo || from[i] > hi) return false;
+      continue;
+    }
+    float a = (lo - from[i]) / d;
+    float b = (hi - from[i]) / d;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (!(t0 <= t1)) return false;
+  }
+  enter = t0;
+  return true;
+}
+
+}  // namespace
+
+// What Bullet's broadphase would offer a ray within the box: every body and every standalone collider
+// on the mask's layers (triggers only when asked for) whose bounds meet it. The tree cannot skip layers
+// or triggers, and walks every box the whole segment meets; the layers' grid skips both.
+void PhysicsWorld::Impl::GatherRayCandidates(const std::array<float, 3>& min, const std::array<float, 3>& max,
+                                             std::uint32_t mask, bool hitTriggers) {
+  rayCandidates.clear();
+  for (const auto& owned : bodies) {
+    const BodyRecord& br = *owned;
+    if (!br.body || !br.inWorld || !br.rb) continue;
+    const btBroadphaseProxy* proxy = br.rb->getBroadphaseHandle();
+    if (!proxy) continue;
+    RayCandidate& c = rayCandidates.emplace_back();
+    c.object = br.rb.get();
+    for (int i = 0; i < 3; ++i) {
+      c.min[static_cast<std::size_t>(i)] = proxy->m_aabbMin[i];
+      c.max[static_cast<std::size_t>(i)] = proxy->m_aabbMax[i];
+    }
+  }
+  grid.Query(mask, min, max, [&](const QueryGrid::Item& item) {
+    if (item.trigger && !hitTriggers) return;
+    const auto& rec = *static_cast<const ColliderRecord*>(item.owner);
+    if (!rec.object) return;
+    RayCandidate& c = rayCandidates.emplace_back();
+    c.object = rec.object.get();
+    c.min = item.box.min;
+    c.max = item.box.max;
+  });
+}
+
+// As Bullet's world ray test, with the same exact test per collider (its filter first). Taken nearest
+// box first, a candidate whose box starts beyond the nearest hit so far cannot give a nearer one, so the
+// rest are left.
+void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to,
+                                      btCollisionWorld::RayResultCallback& callback) {
+  rayEntries.clear();
+  const btVector3 delta = to - from;
+  float enter = 0.0f;
+  for (std::size_t i = 0; i < rayCandidates.size(); ++i) {
+    const RayCandidate& c = rayCandidates[i];
+    if (Enters(from, delta, c.min, c.max, enter)) rayEntries.push_back({static_cast<int>(i), enter});
+  }
+  // Few entries: an insertion sort, which also keeps equal ones in the order found.
+  for (std::size_t i = 1; i < rayEntries.size(); ++i) {
+    const RayEntry e = rayEntries[i];
+    std::size_t j = i;
+    for (; j > 0 && e.enter < rayEntries[j - 1].enter; --j) rayEntries[j] = rayEntries[j - 1];
+    rayEntries[j] = e;
+  }
+  const btTransform fromPose(btQuaternion::getIdentity(), from);
+  const btTransform toPose(btQuaternion::getIdentity(), to);
+  for (const RayEntry& e : rayEntries) {
+    if (!(e.enter < callback.m_closestHitFraction)) break;
+    btCollisionObject* object = rayCandidates[static_cast<std::size_t>(e.candidate)].object;
+    if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+    btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                    object->getWorldTransform(), callback);
+  }
+}
+
+}  // namespace engine
