@@ -1,11 +1,14 @@
 // Sphere overlap and ray queries: layer masks, triggers, exact shapes, and no allocation once warm.
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/height_field.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/terrain_collider.h"
 #include "tests/physics/physics_test_scene.h"
 #include "tests/support/allocation_counter.h"
 
@@ -131,4 +134,80 @@ TEST(PhysicsQueries, RaycastFindsTheNearestColliderOnTheMaskAndSkipsTriggers) {
   EXPECT_FALSE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 4.0f, Physics::ALL_LAYERS, hit));
   EXPECT_EQ(hit.collider, nullptr);
   EXPECT_FALSE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 100.0f, Physics::ALL_LAYERS, hit));
+}
+
+// A batch answers each ray exactly as a Raycast of its own would, over a terrain, solids, a trigger and
+// a body; the nearest hit wins even where a farther collider's bounds start first along the ray.
+TEST(PhysicsQueries, RaycastBatchAnswersEachRayAsRaycastDoes) {
+  PhysicsScene s(false);
+  engine::HeightField hills("hills");
+  hills.resolution = 9;
+  hills.size = {40.0f, 8.0f, 40.0f};
+  for (int r = 0; r < 9; ++r) {
+    for (int c = 0; c < 9; ++c)
+      hills.heights.push_back(0.5f + 0.4f * std::sin(0.9f * c) * std::cos(0.7f * r));
+  }
+  SceneObject* ground = s.scene->CreateObject("Ground");
+  ground->GetTransform().Position({-20.0f, 0.0f, -20.0f});
+  ground->AddComponent<engine::TerrainCollider>()->heightField = &hills;
+  // Turned 45 degrees, so its bounds reach well outside it: the ray along z at x = 3 enters them at
+  // z = 1.4, before the ball's (1.5), and meets the wall itself only at z = 2.3, past the ball.
+  SceneObject* wall = s.StaticBox("Wall", {0.0f, 12.0f, 6.0f}, {12.0f, 2.0f, 1.0f});
+  wall->GetTransform().Rotation(glm::angleAxis(glm::radians(45.0f), Vector3{0.0f, 1.0f, 0.0f}));
+  SceneObject* ball = s.scene->CreateObject("Ball");
+  ball->GetTransform().Position({3.0f, 12.0f, 1.8f});
+  ball->AddComponent<engine::SphereCollider>()->Radius(0.3f);
+  s.StaticBox("Mist", {-6.0f, 12.0f, 0.0f}, {3.0f, 3.0f, 3.0f}, true);
+  s.SphereBody("Plane", {-6.0f, 16.0f, -6.0f}, 1.0f)->GetComponent<RigidBody>()->useGravity = false;
+  s.Start();
+  s.Steps(1);
+
+  std::vector<Physics::Ray> rays;
+  for (float x = -19.0f; x <= 19.0f; x += 3.7f) {
+    for (float z = -19.0f; z <= 19.0f; z += 4.1f)
+      rays.push_back({{x, 40.0f, z}, {0.0f, -1.0f, 0.0f}, 2000.0f});
+  }
+  rays.push_back({{3.0f, 12.0f, -10.0f}, {0.0f, 0.0f, 1.0f}, 100.0f});  // the ball, through the wall's bounds
+  rays.push_back({{-6.0f, 12.0f, -10.0f}, {0.0f, 0.0f, 1.0f}, 100.0f});  // through the mist only
+  rays.push_back({{-6.0f, 30.0f, -6.0f}, {0.0f, -2.0f, 0.0f}, 100.0f});  // the body, then the ground
+  rays.push_back({{0.0f, 12.0f, 6.0f}, {1.0f, 0.0f, 0.0f}, 100.0f});     // from inside the wall
+  rays.push_back({{0.0f, 40.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 100.0f});     // no direction
+  rays.push_back({{0.0f, 40.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 0.0f});      // no length
+  rays.push_back({{0.0f, 40.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 5.0f});      // short of everything
+
+  for (const bool triggers : {false, true}) {
+    for (const std::uint32_t mask : {Physics::ALL_LAYERS, 1u, 0u}) {
+      SCOPED_TRACE(testing::Message() << "triggers " << triggers << ", mask " << mask);
+      std::vector<RaycastHit> hits(rays.size());
+      int expected = 0;
+      const int count = Physics::RaycastBatch(rays, mask, hits, triggers);
+      for (std::size_t i = 0; i < rays.size(); ++i) {
+        RaycastHit one;
+        const bool found =
+            Physics::Raycast(rays[i].origin, rays[i].direction, rays[i].maxDistance, mask, one, triggers);
+        expected += found ? 1 : 0;
+        EXPECT_EQ(hits[i].collider, one.collider) << "ray " << i;
+        EXPECT_EQ(hits[i].distance, one.distance) << "ray " << i;
+        EXPECT_EQ(hits[i].normal, one.normal) << "ray " << i;
+        EXPECT_EQ(hits[i].rigidBody, one.rigidBody) << "ray " << i;
+      }
+      EXPECT_EQ(count, expected);
+    }
+  }
+
+  std::vector<RaycastHit> hits(rays.size());
+  Physics::RaycastBatch(rays, Physics::ALL_LAYERS, hits, true);
+  const std::size_t ballRay = rays.size() - 7;
+  ASSERT_NE(hits[ballRay].collider, nullptr);
+  EXPECT_EQ(hits[ballRay].collider->Owner().Name(), "Ball");
+  EXPECT_NEAR(hits[ballRay].distance, 11.5f, 1e-3f);
+  EXPECT_EQ(hits[ballRay + 1].collider->Owner().Name(), "Mist");
+  EXPECT_EQ(hits[ballRay + 2].collider->Owner().Name(), "Plane");
+  EXPECT_NEAR(hits[ballRay + 2].distance, 13.0f, 1e-3f);
+  EXPECT_GT(Physics::RaycastBatch(std::span(rays).first(rays.size() - 7), Physics::ALL_LAYERS, hits), 100);
+
+  // Fewer hits than rays: the rays beyond are not cast, and nothing past the hits is written.
+  std::vector<RaycastHit> two(2);
+  EXPECT_EQ(Physics::RaycastBatch(rays, Physics::ALL_LAYERS, two), 2);
+  EXPECT_EQ(two[0].collider->Owner().Name(), "Ground");
 }
