@@ -1,7 +1,10 @@
 // PhysicsWorld: the candidates of ray casts found from the world's own records, nearest first.
 #include <utility>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "engine/physics/physics_world_impl.h"
+#include "engine/physics/terrain_shape.h"
 
 namespace engine {
 using namespace physics_detail;
@@ -37,6 +40,44 @@ bool Enters(const btVector3& from, const btVector3& delta, const std::array<floa
     if (!(t0 <= t1)) return false;
   }
   enter = t0;
+  return true;
+}
+
+// What Bullet's world ray test hands a terrain's triangles to: their hits go to the world's callback
+// with the normal in world space.
+struct TerrainRayCallback : btTriangleRaycastCallback {
+  btCollisionWorld::RayResultCallback* result = nullptr;
+  const btCollisionObject* object = nullptr;
+  btTransform pose;
+
+  TerrainRayCallback(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& r,
+                     const btCollisionObject* o, const btTransform& p)
+      : btTriangleRaycastCallback(from, to, r.m_flags), result(&r), object(o), pose(p) {}
+
+  btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId,
+                     int triangleIndex) override {
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = partId;
+    info.m_triangleIndex = triangleIndex;
+    const btVector3 normal = pose.getBasis() * hitNormalLocal;
+    btCollisionWorld::LocalRayResult ray(object, &info, normal, hitFraction);
+    return result->addSingleResult(ray, true);
+  }
+};
+
+// A terrain's answer to a segment straight down, as the world's ray test would give it, without the
+// shape's general walk: the same local segment, the one cell under it, its two triangles.
+bool TerrainRayDown(const btVector3& from, const btVector3& to, const btCollisionObject& object,
+                    btCollisionWorld::RayResultCallback& callback) {
+  const auto* terrain = static_cast<const TerrainShape*>(object.getCollisionShape());
+  const btTransform& pose = object.getWorldTransform();
+  if (!terrain->Plain() || !(pose.getBasis() == btMatrix3x3::getIdentity())) return false;
+  const btTransform toLocal = pose.inverse();
+  const btVector3 fromLocal = toLocal * from;
+  const btVector3 toLocal2 = toLocal * to;
+  TerrainRayCallback triangles(fromLocal, toLocal2, callback, &object, pose);
+  triangles.m_hitFraction = callback.m_closestHitFraction;
+  terrain->RayDown(triangles, fromLocal);
   return true;
 }
 
@@ -90,12 +131,17 @@ void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to
     for (; j > 0 && e.enter < rayEntries[j - 1].enter; --j) rayEntries[j] = rayEntries[j - 1];
     rayEntries[j] = e;
   }
+  // Straight down: both ends in one column, so a terrain's walk visits the one cell under it.
+  const bool vertical = delta.x() == 0.0f && delta.z() == 0.0f && delta.y() < 0.0f;
   const btTransform fromPose(btQuaternion::getIdentity(), from);
   const btTransform toPose(btQuaternion::getIdentity(), to);
   for (const RayEntry& e : rayEntries) {
     if (!(e.enter < callback.m_closestHitFraction)) break;
     btCollisionObject* object = rayCandidates[static_cast<std::size_t>(e.candidate)].object;
     if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+    if (vertical && object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
+        TerrainRayDown(from, to, *object, callback))
+      continue;
     btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
                                     object->getWorldTransform(), callback);
   }

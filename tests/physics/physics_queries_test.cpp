@@ -1,4 +1,5 @@
 // Sphere overlap and ray queries: layer masks, triggers, exact shapes, and no allocation once warm.
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
@@ -210,4 +211,60 @@ TEST(PhysicsQueries, RaycastBatchAnswersEachRayAsRaycastDoes) {
   std::vector<RaycastHit> two(2);
   EXPECT_EQ(Physics::RaycastBatch(rays, Physics::ALL_LAYERS, two), 2);
   EXPECT_EQ(two[0].collider->Owner().Name(), "Ground");
+}
+
+// A ray straight down meets a terrain on the triangles its cells are split into (the diagonal from a
+// cell's (x + 1, z) corner to its (x, z + 1) corner), in either triangle, on the diagonal and on the
+// grid lines, and misses beyond the field's edge.
+TEST(PhysicsQueries, ARayStraightDownMeetsATerrainOnItsTriangles) {
+  PhysicsScene s(false);
+  engine::HeightField field("steps");
+  field.resolution = 3;
+  field.size = {20.0f, 10.0f, 20.0f};  // cells of 10 m
+  field.heights = {0.0f, 0.2f, 0.4f, 0.1f, 0.9f, 0.3f, 0.5f, 0.6f, 1.0f};
+  SceneObject* ground = s.scene->CreateObject("Ground");
+  ground->GetTransform().Position({100.0f, 5.0f, 200.0f});
+  ground->AddComponent<engine::TerrainCollider>()->heightField = &field;
+  s.Start();
+  s.Steps(1);
+
+  // The surface over the field's own coordinates, triangle by triangle.
+  const auto height = [&](float x, float z) {
+    const float u = x / 10.0f;
+    const float v = z / 10.0f;
+    const int c = std::min(static_cast<int>(u), 1);
+    const int r = std::min(static_cast<int>(v), 1);
+    const float fu = u - static_cast<float>(c);
+    const float fv = v - static_cast<float>(r);
+    const auto h = [&](int cc, int rr) {
+      return 10.0f * field.heights[static_cast<std::size_t>(rr * 3 + cc)];
+    };
+    if (fu + fv <= 1.0f) return h(c, r) + fu * (h(c + 1, r) - h(c, r)) + fv * (h(c, r + 1) - h(c, r));
+    return h(c + 1, r + 1) + (1.0f - fu) * (h(c, r + 1) - h(c + 1, r + 1)) +
+           (1.0f - fv) * (h(c + 1, r) - h(c + 1, r + 1));
+  };
+  const float points[][2] = {{2.0f, 3.0f},  {8.0f, 7.0f},  {5.0f, 5.0f},   {13.0f, 11.0f}, {17.0f, 18.0f},
+                             {10.0f, 4.0f}, {6.0f, 10.0f}, {10.0f, 10.0f}, {19.9f, 0.1f},  {0.1f, 19.9f}};
+  for (const auto& p : points) {
+    SCOPED_TRACE(testing::Message() << "at " << p[0] << ", " << p[1]);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({100.0f + p[0], 50.0f, 200.0f + p[1]}, {0.0f, -1.0f, 0.0f}, 2000.0f,
+                                 Physics::ALL_LAYERS, hit));
+    EXPECT_NEAR(hit.point.y, 5.0f + height(p[0], p[1]), 1e-3f);
+    // The normal is the triangle's, up: the slope along x and z read from the surface either side.
+    const float dx = height(p[0] + 0.01f, p[1]) - height(p[0] - 0.01f, p[1]);
+    const float dz = height(p[0], p[1] + 0.01f) - height(p[0], p[1] - 0.01f);
+    // Away from the grid lines and diagonals (x + z a multiple of 10), where two triangles meet.
+    if (std::fmod(p[0], 10.0f) != 0.0f && std::fmod(p[1], 10.0f) != 0.0f &&
+        std::fmod(p[0] + p[1], 10.0f) != 0.0f) {
+      EXPECT_NEAR(hit.normal.x, glm::normalize(Vector3{-dx, 0.02f, -dz}).x, 1e-3f);
+      EXPECT_NEAR(hit.normal.z, glm::normalize(Vector3{-dx, 0.02f, -dz}).z, 1e-3f);
+    }
+    EXPECT_GT(hit.normal.y, 0.0f);
+  }
+  RaycastHit hit;
+  EXPECT_FALSE(
+      Physics::Raycast({99.0f, 50.0f, 205.0f}, {0.0f, -1.0f, 0.0f}, 2000.0f, Physics::ALL_LAYERS, hit));
+  EXPECT_FALSE(
+      Physics::Raycast({105.0f, 50.0f, 221.0f}, {0.0f, -1.0f, 0.0f}, 2000.0f, Physics::ALL_LAYERS, hit));
 }
