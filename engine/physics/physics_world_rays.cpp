@@ -18,22 +18,31 @@ constexpr float BOUNDS_SLACK_RELATIVE = 1e-5f;
 
 float Looser(float x, float by) { return x + by * (BOUNDS_SLACK + BOUNDS_SLACK_RELATIVE * std::fabs(x)); }
 
-// Where along the segment from + t (to - from), t in [0, 1], it enters the box; false when it misses.
+// Bounds loosened once, when gathered, for every ray of a batch.
+void Loosen(std::array<float, 3>& min, std::array<float, 3>& max) {
+  for (std::size_t i = 0; i < 3; ++i) {
+    min[i] = Looser(min[i], -1.0f);
+    max[i] = Looser(max[i], 1.0f);
+  }
+}
+
+// Where along the segment from + t (to - from), t in [0, 1], it enters the (loosened) box; false when
+// it misses. The axes the segment does not move along are looked at first: for a ray straight down
+// that is all the test a box beside it needs.
 bool Enters(const btVector3& from, const btVector3& delta, const std::array<float, 3>& min,
             const std::array<float, 3>& max, float& enter) {
+  for (int i = 0; i < 3; ++i) {
+    const auto axis = static_cast<std::size_t>(i);
+    if (delta[i] == 0.0f && (from[i] < min[axis] || from[i] > max[axis])) return false;
+  }
   float t0 = 0.0f;
   float t1 = 1.0f;
   for (int i = 0; i < 3; ++i) {
-    const auto axis = static_cast<std::size_t>(i);
-    const float lo = Looser(min[axis], -1.0f);
-    const float hi = Looser(max[axis], 1.0f);
     const float d = delta[i];
-    if (d == 0.0f) {
-      if (from[i] < lo || from[i] > hi) return false;
-      continue;
-    }
-    float a = (lo - from[i]) / d;
-    float b = (hi - from[i]) / d;
+    if (d == 0.0f) continue;
+    const auto axis = static_cast<std::size_t>(i);
+    float a = (min[axis] - from[i]) / d;
+    float b = (max[axis] - from[i]) / d;
     if (a > b) std::swap(a, b);
     t0 = std::max(t0, a);
     t1 = std::min(t1, b);
@@ -100,6 +109,7 @@ void PhysicsWorld::Impl::GatherRayCandidates(const std::array<float, 3>& min, co
       c.min[static_cast<std::size_t>(i)] = proxy->m_aabbMin[i];
       c.max[static_cast<std::size_t>(i)] = proxy->m_aabbMax[i];
     }
+    Loosen(c.min, c.max);
   }
   grid.Query(mask, min, max, [&](const QueryGrid::Item& item) {
     if (item.trigger && !hitTriggers) return;
@@ -109,6 +119,7 @@ void PhysicsWorld::Impl::GatherRayCandidates(const std::array<float, 3>& min, co
     c.object = rec.object.get();
     c.min = item.box.min;
     c.max = item.box.max;
+    Loosen(c.min, c.max);
   });
 }
 
