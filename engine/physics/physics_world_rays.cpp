@@ -129,6 +129,8 @@ void PhysicsWorld::Impl::GatherRayCandidates(const std::array<float, 3>& min, co
 void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to,
                                       btCollisionWorld::RayResultCallback& callback) {
   rayEntries.clear();
+  // A segment that is not all numbers meets nothing.
+  if (!Finite(from) || !Finite(to)) return;
   const btVector3 delta = to - from;
   float enter = 0.0f;
   for (std::size_t i = 0; i < rayCandidates.size(); ++i) {

@@ -2,6 +2,8 @@
 // that a ray straight down needs to be answered without the shape's general ray walk.
 #pragma once
 
+#include <cmath>
+
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 namespace engine::physics_detail {
@@ -22,9 +24,14 @@ class TerrainShape : public btHeightfieldTerrainShape {
   void RayDown(btTriangleCallback& callback, const btVector3& raySource) const {
     btVector3 cell = raySource / m_localScaling;
     cell += m_localOrigin;
-    const int x = static_cast<int>(std::floor(cell.x()));
-    const int z = static_cast<int>(std::floor(cell.z()));
-    if (x < 0 || z < 0 || x >= m_heightStickWidth - 1 || z >= m_heightStickLength - 1) return;
+    const float cx = std::floor(cell.x());
+    const float cz = std::floor(cell.z());
+    // Off the field (or not a number): no cell, as in the walk. Tested before the cast to int.
+    if (!(cx >= 0.0f && cz >= 0.0f && cx < static_cast<float>(m_heightStickWidth - 1) &&
+          cz < static_cast<float>(m_heightStickLength - 1)))
+      return;
+    const int x = static_cast<int>(cx);
+    const int z = static_cast<int>(cz);
     btVector3 vertices[3];
     getVertex(x, z, vertices[0]);
     getVertex(x, z + 1, vertices[1]);

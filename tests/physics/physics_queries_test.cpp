@@ -175,6 +175,8 @@ TEST(PhysicsQueries, RaycastBatchAnswersEachRayAsRaycastDoes) {
   rays.push_back({{0.0f, 40.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 100.0f});     // no direction
   rays.push_back({{0.0f, 40.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 0.0f});      // no length
   rays.push_back({{0.0f, 40.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 5.0f});      // short of everything
+  rays.push_back({{NAN, 40.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f});     // not a number
+  rays.push_back({{3e38f, 40.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f});   // far off the terrain's cells
 
   for (const bool triggers : {false, true}) {
     for (const std::uint32_t mask : {Physics::ALL_LAYERS, 1u, 0u}) {
@@ -198,14 +200,16 @@ TEST(PhysicsQueries, RaycastBatchAnswersEachRayAsRaycastDoes) {
 
   std::vector<RaycastHit> hits(rays.size());
   Physics::RaycastBatch(rays, Physics::ALL_LAYERS, hits, true);
-  const std::size_t ballRay = rays.size() - 7;
+  const std::size_t ballRay = rays.size() - 9;
   ASSERT_NE(hits[ballRay].collider, nullptr);
   EXPECT_EQ(hits[ballRay].collider->Owner().Name(), "Ball");
   EXPECT_NEAR(hits[ballRay].distance, 11.5f, 1e-3f);
+  EXPECT_EQ(hits[rays.size() - 2].collider, nullptr);
+  EXPECT_EQ(hits[rays.size() - 1].collider, nullptr);
   EXPECT_EQ(hits[ballRay + 1].collider->Owner().Name(), "Mist");
   EXPECT_EQ(hits[ballRay + 2].collider->Owner().Name(), "Plane");
   EXPECT_NEAR(hits[ballRay + 2].distance, 13.0f, 1e-3f);
-  EXPECT_GT(Physics::RaycastBatch(std::span(rays).first(rays.size() - 7), Physics::ALL_LAYERS, hits), 100);
+  EXPECT_GT(Physics::RaycastBatch(std::span(rays).first(rays.size() - 9), Physics::ALL_LAYERS, hits), 100);
 
   // Fewer hits than rays: the rays beyond are not cast, and nothing past the hits is written.
   std::vector<RaycastHit> two(2);
