@@ -2,6 +2,7 @@
 #include "extras/view_obstruction_fader.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/core/mathf.h"
 #include "engine/core/time.h"
@@ -86,17 +87,19 @@ void ViewObstructionFader::MarkObstruction(engine::SceneObject& object) {
   _faded.push_back(entry);
 }
 
-void ViewObstructionFader::CastTowards(const engine::SceneObject& target) {
+void ViewObstructionFader::CastTowards(const engine::SceneObject& target, const engine::Vector3& from,
+                                       bool found, engine::RaycastHit hit) {
   const engine::Vector3 goal = target.GetTransform().Position();
-  engine::Vector3 origin = GetTransform().Position();
+  engine::Vector3 origin = from;
   const auto mask = static_cast<std::uint32_t>(obstructionLayers);
   for (int i = 0; i < MAX_HITS_PER_RAY; ++i) {
     const engine::Vector3 toGoal = goal - origin;
     const float distance = engine::Mathf::Magnitude(toGoal);
     if (distance <= SKIN) return;
     const engine::Vector3 direction = toGoal / distance;
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(origin, direction, distance, mask, hit)) return;
+    // The first cast of each target comes from the frame's batch.
+    if (i > 0) found = engine::Physics::Raycast(origin, direction, distance, mask, hit);
+    if (!found) return;
     engine::SceneObject& object = hit.collider->Owner();
     if (BelongsToTarget(object)) return;
     MarkObstruction(object);
@@ -104,12 +107,35 @@ void ViewObstructionFader::CastTowards(const engine::SceneObject& target) {
   }
 }
 
+// The first ray to every target is cast in one batch, which the world catches up for once; the casts
+// past an obstruction follow target by target, in the order the targets are listed.
+void ViewObstructionFader::CastTowardsTargets() {
+  const engine::Vector3 origin = GetTransform().Position();
+  const auto mask = static_cast<std::uint32_t>(obstructionLayers);
+  std::size_t next = 0;
+  while (next < targets.size()) {
+    std::size_t count = 0;
+    std::array<std::size_t, BATCH> which{};
+    for (; next < targets.size() && count < BATCH; ++next) {
+      const engine::SceneObject* target = targets[next].Get();
+      if (!target || !target->ActiveInHierarchy()) continue;
+      const engine::Vector3 toGoal = target->GetTransform().Position() - origin;
+      const float distance = engine::Mathf::Magnitude(toGoal);
+      // As the cast itself would: a target this near has nothing in between, so it gets no ray.
+      _rays[count] = {origin, distance > SKIN ? toGoal / distance : engine::Vector3{0.0f}, distance};
+      which[count++] = next;
+    }
+    engine::Physics::RaycastBatch(std::span(_rays.data(), count), mask, std::span(_hits.data(), count));
+    for (std::size_t k = 0; k < count; ++k) {
+      const engine::SceneObject* target = targets[which[k]].Get();
+      if (target) CastTowards(*target, origin, _hits[k].collider != nullptr, _hits[k]);
+    }
+  }
+}
+
 void ViewObstructionFader::OnLateFrame() {
   for (Faded& f : _faded) f.obstructing = false;
-  for (const auto& t : targets) {
-    if (const engine::SceneObject* target = t.Get(); target && target->ActiveInHierarchy())
-      CastTowards(*target);
-  }
+  CastTowardsTargets();
   const float step = fadeSpeed * engine::Time::UnscaledDeltaTime();
   for (std::size_t i = 0; i < _faded.size();) {
     Faded& f = _faded[i];

@@ -1,11 +1,14 @@
 // ViewObstructionFader: on the camera, fades scenery standing between it and the objects kept visible.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/render/mesh_renderer.h"
 
 // The scene's one shared instance is the most recently created live fader. Obstructions are found
@@ -49,8 +52,15 @@ class ViewObstructionFader : public engine::Component {
 
   bool BelongsToTarget(const engine::SceneObject& object) const;
   void MarkObstruction(engine::SceneObject& object);
-  void CastTowards(const engine::SceneObject& target);
+  // Casts on from the first cast towards `target` (from `from`; `found`: it hit) past each obstruction.
+  void CastTowards(const engine::SceneObject& target, const engine::Vector3& from, bool found,
+                   engine::RaycastHit hit);
+  void CastTowardsTargets();
+
+  static constexpr std::size_t BATCH = 32;  // first rays cast together
 
   std::vector<Faded> _faded;
+  std::array<engine::Physics::Ray, BATCH> _rays{};
+  std::array<engine::RaycastHit, BATCH> _hits{};
   engine::Ref<ViewObstructionFader> _previous;  // the shared instance before this one
 };

@@ -2,9 +2,11 @@
 #include "game/autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <span>
 
 #include "engine/core/bound_event.h"
 #include "engine/core/log.h"
@@ -319,9 +321,9 @@ bool Autopilot::PressRevive(float now) {
   return false;
 }
 
-float Autopilot::FloorAlong(const engine::Vector3& start, float heading, float turnRate, float speed,
-                            float reach, float fromHeight) const {
-  float floor = AutopilotProbe::NOTHING;
+void Autopilot::Ways::Add(const engine::Vector3& start, float heading, float turnRate, float speed,
+                          float reach) {
+  static_assert(std::size(LOOKAHEAD_FRACTIONS) == SAMPLES);
   for (const float fraction : LOOKAHEAD_FRACTIONS) {
     const float distance = fraction * reach;
     engine::Vector3 at = start;
@@ -333,7 +335,21 @@ float Autopilot::FloorAlong(const engine::Vector3& start, float heading, float t
       const float h = heading + turnRate * (distance / speed);
       at += engine::Vector3{std::cos(heading) - std::cos(h), 0.0f, std::sin(h) - std::sin(heading)} * radius;
     }
-    floor = std::max(floor, _probe.SurfaceHeight(at.x, at.z, fromHeight));
+    points[static_cast<std::size_t>(count++)] = at;
+  }
+}
+
+float Autopilot::FloorAlong(const Ways& ways, float floor, float fromHeight) const {
+  std::array<float, Ways::CAPACITY> heights{};
+  _probe.SurfaceHeights(
+      std::span<const engine::Vector3>(ways.points.data(), static_cast<std::size_t>(ways.count)), fromHeight,
+      heights);
+  // Way by way, as each way's highest point was taken before.
+  for (int way = 0; way < ways.count / Ways::SAMPLES; ++way) {
+    float highest = AutopilotProbe::NOTHING;
+    for (int i = way * Ways::SAMPLES; i < (way + 1) * Ways::SAMPLES; ++i)
+      highest = std::max(highest, heights[static_cast<std::size_t>(i)]);
+    floor = std::max(floor, highest);
   }
   return floor;
 }
@@ -347,6 +363,7 @@ void Autopilot::Fly() {
   const engine::RigidBody* body = _body.Get();
   const engine::Vector3 velocity = body ? body->Velocity() : engine::Vector3{0.0f};
   const float speed = engine::Mathf::Magnitude(velocity);
+  _probe.Forget();
 
   // Where the ground is, and where the aeroplane stands with it.
   const float surface = _probe.SurfaceHeight(position.x, position.z, position.y + PROBE_ABOVE);
@@ -428,10 +445,10 @@ float Autopilot::FloorAhead(const AutopilotSteering::Situation& s, float floorHe
                             float probeSpeed, float targetDistance) const {
   // Terrain here and along the ways ahead (not far past the sphere, or a hill behind it would lift
   // the aeroplane over it), and the water. Three ways: the arc of the present turn, straight on (the
-  // turn may end), and the line to the target (where a turn will take it).
+  // turn may end), and the line to the target (where a turn will take it). All probed at once.
   const engine::Vector3& position = s.position;
   const float from = position.y + PROBE_ABOVE;
-  float floor = floorHere;
+  Ways ways;
   // On the final run in, lined up with the sphere, only the line to it counts: the level puts its
   // spheres in open air, and hills beside or behind one would otherwise hold the aeroplane above it.
   // The arc just ahead counts all the same, for as long as the aeroplane is still turning.
@@ -439,23 +456,25 @@ float Autopilot::FloorAhead(const AutopilotSteering::Situation& s, float floorHe
                         std::fabs(AutopilotSteering::BearingError(s)) < FINAL_RUN_ANGLE;
   if (finalRun) {
     const float bearing = std::atan2(s.target.x - position.x, s.target.z - position.z);
-    floor = std::max(floor, FloorAlong(position, bearing, 0.0f, probeSpeed, targetDistance, from));
+    ways.Add(position, bearing, 0.0f, probeSpeed, targetDistance);
     const float near = std::min(probeSpeed * NEAR_ARC_SECONDS, targetDistance);
-    return std::max(floor, FloorAlong(position, heading, _turnRate, probeSpeed, near, from));
+    ways.Add(position, heading, _turnRate, probeSpeed, near);
+    return FloorAlong(ways, floorHere, from);
   }
   const float reach = std::min(probeSpeed * LOOKAHEAD_SECONDS, targetDistance + LOOK_PAST_TARGET);
-  floor = std::max(floor, FloorAlong(position, heading, _turnRate, probeSpeed, reach, from));
-  floor = std::max(floor, FloorAlong(position, heading, 0.0f, probeSpeed, reach, from));
-  if (!s.hasTarget) return floor;
-  const float bearing = std::atan2(s.target.x - position.x, s.target.z - position.z);
-  floor = std::max(floor, FloorAlong(position, bearing, 0.0f, probeSpeed, reach, from));
-  // The turn about to be flown: the measured rate lags while the bank builds up.
-  const float error = AutopilotSteering::BearingError(s);
-  if (std::fabs(error) > TURN_AHEAD_ANGLE) {
-    const float rate = error > 0.0f ? AutopilotSteering::TURN_RATE : -AutopilotSteering::TURN_RATE;
-    floor = std::max(floor, FloorAlong(position, heading, rate, probeSpeed, reach, from));
+  ways.Add(position, heading, _turnRate, probeSpeed, reach);
+  ways.Add(position, heading, 0.0f, probeSpeed, reach);
+  if (s.hasTarget) {
+    const float bearing = std::atan2(s.target.x - position.x, s.target.z - position.z);
+    ways.Add(position, bearing, 0.0f, probeSpeed, reach);
+    // The turn about to be flown: the measured rate lags while the bank builds up.
+    const float error = AutopilotSteering::BearingError(s);
+    if (std::fabs(error) > TURN_AHEAD_ANGLE) {
+      const float rate = error > 0.0f ? AutopilotSteering::TURN_RATE : -AutopilotSteering::TURN_RATE;
+      ways.Add(position, heading, rate, probeSpeed, reach);
+    }
   }
-  return floor;
+  return FloorAlong(ways, floorHere, from);
 }
 
 void Autopilot::WatchFlightPath(const engine::Vector3& position, const engine::Vector3& velocity, float speed,

@@ -2,6 +2,7 @@
 // sphere.
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -96,10 +97,18 @@ class Autopilot : public engine::EngineSystem {
                        float probeSpeed, float gameNow);
   bool ExtendOrBreakOff(const AutopilotSteering::Situation& s, float gameNow);
   void ChoosePhase(AutopilotSteering::Situation& s, float ground);
-  // Highest surface under the way ahead: `reach` metres along a circle of this turn rate (rad/s,
-  // right > 0; 0 is straight on) from `heading` (radians from +z towards +x).
-  float FloorAlong(const engine::Vector3& start, float heading, float turnRate, float speed, float reach,
-                   float fromHeight) const;
+  // The points probed along the ways ahead, six a way.
+  struct Ways {
+    static constexpr int SAMPLES = 6;
+    static constexpr int CAPACITY = 4 * SAMPLES;
+    std::array<engine::Vector3, CAPACITY> points{};
+    int count = 0;
+    // A way: `reach` metres along a circle of this turn rate (rad/s, right > 0; 0 is straight on)
+    // from `heading` (radians from +z towards +x).
+    void Add(const engine::Vector3& start, float heading, float turnRate, float speed, float reach);
+  };
+  // The highest of `floor` and the surfaces under the ways' points.
+  float FloorAlong(const Ways& ways, float floor, float fromHeight) const;
   void Hold(float roll, float pitch, float yaw);
   void HoldByDevice(float roll, float pitch);
   void LiftThumb();

@@ -1,6 +1,8 @@
 // AutopilotProbe: ray queries for the bot, re-cast past whatever it must not take for an obstacle.
 #include "game/autopilot_probe.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/mathf.h"
@@ -15,9 +17,13 @@ namespace game {
 namespace {
 constexpr int MAX_SKIPS = 4;         // re-casts past ignored colliders before giving up
 constexpr float SKIP_NUDGE = 0.05f;  // metres past an ignored hit
+constexpr float DEPTH = 2000.0f;     // metres below the start that a surface probe looks
+constexpr engine::Vector3 DOWN{0.0f, -1.0f, 0.0f};
+constexpr std::size_t BATCH = 32;  // surface probes cast together
 }  // namespace
 
-bool AutopilotProbe::Ignored(const engine::SceneObject& hit) const {
+bool AutopilotProbe::Looked(const engine::Collider& collider) const {
+  const engine::SceneObject& hit = collider.Owner();
   const engine::SceneObject* aeroplane = _aeroplane.Get();
   for (const engine::SceneObject* o = &hit; o; o = o->Parent()) {
     if (o == aeroplane) return true;
@@ -25,33 +31,65 @@ bool AutopilotProbe::Ignored(const engine::SceneObject& hit) const {
   return hit.GetComponentInParent<Zephra::BoidUnit>() || hit.GetComponentInParent<Zephra::BoidMaster>();
 }
 
+bool AutopilotProbe::Ignored(const engine::Collider& collider) const {
+  for (int i = 0; i < _seenCount; ++i) {
+    if (_seen[i].collider == &collider) return _seen[i].ignored;
+  }
+  const bool ignored = Looked(collider);
+  if (_seenCount < SEEN_CAPACITY) _seen[_seenCount++] = {&collider, ignored};
+  return ignored;
+}
+
 float AutopilotProbe::Clearance(const engine::Vector3& origin, const engine::Vector3& direction,
                                 float maxDistance, engine::Vector3& normal) const {
   const engine::Vector3 dir = engine::Mathf::Normalized(direction);
   if (engine::Mathf::SqrMagnitude(dir) < 0.5f || !(maxDistance > 0.0f))
     return std::numeric_limits<float>::infinity();
-  engine::Vector3 from = origin;
+  engine::RaycastHit hit;
+  const bool found = engine::Physics::Raycast(origin, dir, maxDistance, engine::Physics::ALL_LAYERS, hit);
+  return Past(dir, maxDistance, found, hit, normal);
+}
+
+float AutopilotProbe::Past(const engine::Vector3& dir, float maxDistance, bool found, engine::RaycastHit hit,
+                           engine::Vector3& normal) const {
   float travelled = 0.0f;
-  for (int i = 0; i <= MAX_SKIPS; ++i) {
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(from, dir, maxDistance - travelled, engine::Physics::ALL_LAYERS, hit))
-      break;
-    if (!hit.collider || !Ignored(hit.collider->Owner())) {
+  for (int skips = 0; found; ++skips) {
+    if (!hit.collider || !Ignored(*hit.collider)) {
       normal = hit.normal;
       return travelled + hit.distance;
     }
     travelled += hit.distance + SKIP_NUDGE;
-    if (travelled >= maxDistance) break;
-    from = hit.point + dir * SKIP_NUDGE;
+    if (travelled >= maxDistance || skips == MAX_SKIPS) break;
+    const engine::Vector3 from = hit.point + dir * SKIP_NUDGE;
+    found = engine::Physics::Raycast(from, dir, maxDistance - travelled, engine::Physics::ALL_LAYERS, hit);
   }
   return std::numeric_limits<float>::infinity();
 }
 
 float AutopilotProbe::SurfaceHeight(float x, float z, float fromHeight) const {
-  constexpr float DEPTH = 2000.0f;
   engine::Vector3 normal{0.0f};
-  const float d = Clearance({x, fromHeight, z}, {0.0f, -1.0f, 0.0f}, DEPTH, normal);
+  const float d = Clearance({x, fromHeight, z}, DOWN, DEPTH, normal);
   return std::isfinite(d) ? fromHeight - d : NOTHING;
+}
+
+void AutopilotProbe::SurfaceHeights(std::span<const engine::Vector3> points, float fromHeight,
+                                    std::span<float> heights) const {
+  const std::size_t n = std::min(points.size(), heights.size());
+  for (std::size_t begin = 0; begin < n; begin += BATCH) {
+    const std::size_t count = std::min(BATCH, n - begin);
+    std::array<engine::Physics::Ray, BATCH> rays;
+    std::array<engine::RaycastHit, BATCH> hits;
+    for (std::size_t i = 0; i < count; ++i)
+      rays[i] = {{points[begin + i].x, fromHeight, points[begin + i].z}, DOWN, DEPTH};
+    engine::Physics::RaycastBatch(std::span(rays.data(), count), engine::Physics::ALL_LAYERS,
+                                  std::span(hits.data(), count));
+    for (std::size_t i = 0; i < count; ++i) {
+      engine::Vector3 normal{0.0f};
+      const bool found = hits[i].collider != nullptr;
+      const float d = Past(DOWN, DEPTH, found, hits[i], normal);
+      heights[begin + i] = std::isfinite(d) ? fromHeight - d : NOTHING;
+    }
+  }
 }
 
 }  // namespace game

@@ -2,10 +2,16 @@
 #pragma once
 
 #include <limits>
+#include <span>
 
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/raycast_hit.h"
+
+namespace engine {
+class Collider;
+}
 
 namespace game {
 
@@ -16,20 +22,42 @@ class AutopilotProbe {
  public:
   static constexpr float NOTHING = -std::numeric_limits<float>::infinity();
 
-  void Aeroplane(engine::SceneObject* aeroplane) { _aeroplane = aeroplane; }
+  void Aeroplane(engine::SceneObject* aeroplane) {
+    _aeroplane = aeroplane;
+    Forget();
+  }
+  // Forgets which colliders were found to be ignored. Call it whenever the scene may have changed
+  // (once a frame, before the first probe): within a frame's probes nothing moves in the hierarchy,
+  // and a level's probes meet the same few colliders over and over.
+  void Forget() { _seenCount = 0; }
 
   // Height of the highest solid surface under (x, z), looking down from `fromHeight`; NOTHING
   // when the ray finds none (open water without a collider, the edge of the world).
   float SurfaceHeight(float x, float z, float fromHeight) const;
+  // SurfaceHeight of each point's (x, z) into the height of the same index, the rays cast together.
+  void SurfaceHeights(std::span<const engine::Vector3> points, float fromHeight,
+                      std::span<float> heights) const;
   // Distance to the first solid surface along `direction`, within maxDistance; +infinity when
   // clear. `normal` receives the surface normal of a hit.
   float Clearance(const engine::Vector3& origin, const engine::Vector3& direction, float maxDistance,
                   engine::Vector3& normal) const;
 
  private:
-  bool Ignored(const engine::SceneObject& hit) const;
+  // The clearance along a ray whose first cast gave `hit` (`found`: it hit), re-cast past what is ignored.
+  float Past(const engine::Vector3& dir, float maxDistance, bool found, engine::RaycastHit hit,
+             engine::Vector3& normal) const;
+  bool Ignored(const engine::Collider& hit) const;
+  bool Looked(const engine::Collider& hit) const;
+
+  struct Seen {
+    const engine::Collider* collider = nullptr;
+    bool ignored = false;
+  };
+  static constexpr int SEEN_CAPACITY = 8;
 
   engine::Ref<engine::SceneObject> _aeroplane;
+  mutable Seen _seen[SEEN_CAPACITY];
+  mutable int _seenCount = 0;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // Physics facade: the process-wide layer matrix, and queries forwarded to the current world.
 #include "engine/physics/physics.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/core/log.h"
@@ -97,6 +98,14 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     return world->Raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers);
   }
   return false;
+}
+
+int Physics::RaycastBatch(std::span<const Ray> rays, std::uint32_t layerMask, std::span<RaycastHit> hits,
+                          bool hitTriggers) {
+  if (PhysicsWorld* world = WorldForQuery()) return world->RaycastBatch(rays, layerMask, hits, hitTriggers);
+  const std::size_t n = std::min(rays.size(), hits.size());
+  for (std::size_t i = 0; i < n; ++i) hits[i] = RaycastHit{};
+  return 0;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/math_types.h"
@@ -34,6 +35,18 @@ class Physics {
   // The nearest hit along the ray; triggers are skipped unless told.
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                       std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers = false);
+
+  // One ray of a batch: what Raycast takes.
+  struct Ray {
+    Vector3 origin{0.0f};
+    Vector3 direction{0.0f, -1.0f, 0.0f};
+    float maxDistance = 0.0f;
+  };
+  // Each ray cast as Raycast would cast it at this moment, into the hit of the same index (a miss leaves
+  // it as Raycast does, without a collider); the world catches up once for all of them. Rays beyond
+  // the hits given are not cast. Returns the number of rays that hit.
+  static int RaycastBatch(std::span<const Ray> rays, std::uint32_t layerMask, std::span<RaycastHit> hits,
+                          bool hitTriggers = false);
 };
 
 }  // namespace engine

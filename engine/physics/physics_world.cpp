@@ -185,6 +185,11 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   return _impl->Raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers);
 }
 
+int PhysicsWorld::RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t layerMask,
+                               std::span<RaycastHit> hits, bool hitTriggers) {
+  return _impl->RaycastBatch(rays, layerMask, hits, hitTriggers);
+}
+
 PhysicsWorld::Stats PhysicsWorld::GetStats() const {
   Stats s;
   for (const auto& br : _impl->bodies) s.bodies += br->body ? 1 : 0;

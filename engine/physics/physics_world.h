@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/engine_system.h"
 #include "engine/core/math_types.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/raycast_hit.h"
 
 namespace engine {
@@ -57,6 +59,8 @@ class PhysicsWorld : public EngineSystem {
                     bool includeTriggers = true);
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t layerMask,
                RaycastHit& hit, bool hitTriggers = false);
+  int RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t layerMask, std::span<RaycastHit> hits,
+                   bool hitTriggers = false);
 
   struct Stats {
     int bodies = 0;

@@ -15,6 +15,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/physics/terrain_collider.h"
+#include "engine/physics/terrain_shape.h"
 
 namespace engine {
 using namespace physics_detail;
@@ -184,7 +185,7 @@ bool PhysicsWorld::Impl::BuildTerrain(ColliderRecord& rec) {
   rec.heightData.resize(field->heights.size());
   for (std::size_t i = 0; i < field->heights.size(); ++i)
     rec.heightData[i] = std::clamp(field->heights[i], 0.0f, 1.0f);
-  auto shape = std::make_unique<btHeightfieldTerrainShape>(n, n, rec.heightData.data(), 0.0f, 1.0f, 1, false);
+  auto shape = std::make_unique<TerrainShape>(n, n, rec.heightData.data(), 0.0f, 1.0f, 1, false);
   const Vector3 s = rec.params.scale;
   const float cells = static_cast<float>(n - 1);
   shape->setLocalScaling(btVector3(field->size.x / cells * s.x, std::max(field->size.y, MIN_SIZE) * s.y,

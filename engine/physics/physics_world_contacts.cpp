@@ -18,6 +18,33 @@ struct LeafCollector : btDbvt::ICollide {
   }
 };
 
+// How far inside a trigger box another shape's bounds must lie to count as inside without the exact
+// test: well beyond any margin or tolerance of that test.
+constexpr float INSIDE_SLACK = 0.05f;
+
+// Whether the box certainly holds the other shape: its bounds lie inside the box with room to spare.
+// Then the two overlap, and the exact test (contact points, deep inside a level's bounds box every step)
+// is not needed to say so.
+bool Holds(const btCollisionShape* box, const btTransform& boxPose, const btCollisionShape* other,
+           const btTransform& otherPose) {
+  if (box->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  btVector3 min;
+  btVector3 max;
+  other->getAabb(otherPose, min, max);
+  const btVector3 half = static_cast<const btBoxShape*>(box)->getHalfExtentsWithMargin() -
+                         btVector3(INSIDE_SLACK, INSIDE_SLACK, INSIDE_SLACK);
+  const btTransform toBox = boxPose.inverse();
+  for (int corner = 0; corner < 8; ++corner) {
+    const btVector3 at((corner & 1) ? max.x() : min.x(), (corner & 2) ? max.y() : min.y(),
+                       (corner & 4) ? max.z() : min.z());
+    const btVector3 local = toBox * at;
+    if (!(std::fabs(local.x()) < half.x() && std::fabs(local.y()) < half.y() &&
+          std::fabs(local.z()) < half.z()))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 PhysicsWorld::Impl::Side PhysicsWorld::Impl::Classify(const btCollisionObject* o) {
@@ -175,7 +202,8 @@ void PhysicsWorld::Impl::CollectTriggers() {
           if (!child->collider || !LayersCollide(rec.layer, child->layer)) continue;
           const btTransform pose =
               obj->getWorldTransform() * br->compound->getChildTransform(static_cast<int>(i));
-          if (Overlaps(rec.shape.get(), triggerPose, child->shape.get(), pose))
+          if (Holds(rec.shape.get(), triggerPose, child->shape.get(), pose) ||
+              Overlaps(rec.shape.get(), triggerPose, child->shape.get(), pose))
             AddTriggerPair(rec.collider, child->collider);
         }
       } else {
@@ -183,7 +211,8 @@ void PhysicsWorld::Impl::CollectTriggers() {
         if (!otherRec->collider) continue;
         // Two triggers find each other twice; the lower id does the test.
         if (otherRec->trigger && otherRec->collider->InstanceId() < rec.collider->InstanceId()) continue;
-        if (Overlaps(rec.shape.get(), triggerPose, otherRec->shape.get(), obj->getWorldTransform())) {
+        if (Holds(rec.shape.get(), triggerPose, otherRec->shape.get(), obj->getWorldTransform()) ||
+            Overlaps(rec.shape.get(), triggerPose, otherRec->shape.get(), obj->getWorldTransform())) {
           AddTriggerPair(rec.collider, otherRec->collider);
         }
       }

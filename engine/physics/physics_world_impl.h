@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -311,6 +312,26 @@ struct PhysicsWorld::Impl {
   struct RayCallback;
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t mask,
                RaycastHit& hit, bool hitTriggers);
+  bool CastRay(const Vector3& origin, const Vector3& dir, float distance, std::uint32_t mask,
+               bool hitTriggers, RaycastHit& hit);
+  int RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t mask, std::span<RaycastHit> hits,
+                   bool hitTriggers);
+  // Rays' candidates without Bullet's broadphase trees (physics_world_rays.cpp): the colliders whose
+  // bounds meet a box, gathered once, then for each ray those whose bounds its segment enters, tested
+  // on their shapes nearest first.
+  struct RayCandidate {
+    btCollisionObject* object = nullptr;
+    std::array<float, 3> min{};
+    std::array<float, 3> max{};
+  };
+  struct RayEntry {
+    int candidate = 0;
+    float enter = 0.0f;  // where the segment enters the candidate's bounds, 0..1
+  };
+  void GatherRayCandidates(const std::array<float, 3>& min, const std::array<float, 3>& max,
+                           std::uint32_t mask, bool hitTriggers);
+  void CastGathered(const btVector3& from, const btVector3& to,
+                    btCollisionWorld::RayResultCallback& callback);
 
   // ---- state ----------------------------------------------------------------------------------
 
@@ -355,6 +376,8 @@ struct PhysicsWorld::Impl {
   std::vector<Component*> destroyRecipients;
   std::vector<btBroadphaseProxy*> candidates;
   std::vector<btBroadphaseProxy*> riders;  // the triggers riding on bodies, gathered each step
+  std::vector<RayCandidate> rayCandidates;
+  std::vector<RayEntry> rayEntries;
   btNodeStack stack;
   Collision scratch;
   Collision destroyScratch;

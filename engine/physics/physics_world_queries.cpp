@@ -159,21 +159,41 @@ void PhysicsWorld::Impl::SortById(std::vector<Collider*>& out) {
   }
 }
 
+namespace {
+
+// A ray as Raycast takes it, made into the segment it casts; false when there is nothing to cast.
+bool RaySegment(const Vector3& direction, float maxDistance, Vector3& dir, float& distance) {
+  const float length = glm::length(direction);
+  if (!(length > 1e-6f) || !(maxDistance > 0.0f)) return false;
+  distance = std::min(maxDistance, 1e6f);
+  dir = direction / length;
+  return true;
+}
+
+}  // namespace
+
 bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                                  std::uint32_t mask, RaycastHit& hit, bool hitTriggers) {
   hit = RaycastHit{};
-  const float length = glm::length(direction);
-  if (!(length > 1e-6f) || !(maxDistance > 0.0f) || mask == 0) return false;
+  Vector3 dir{0.0f};
+  float distance = 0.0f;
+  if (!RaySegment(direction, maxDistance, dir, distance) || mask == 0) return false;
   PrepareQuery(mask);
-  const float distance = std::min(maxDistance, 1e6f);
-  const Vector3 dir = direction / length;
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + dir * distance);
+  GatherRayCandidates({std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z())},
+                      {std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z())},
+                      mask, hitTriggers);
+  return CastRay(origin, dir, distance, mask, hitTriggers, hit);
+}
+
+bool PhysicsWorld::Impl::CastRay(const Vector3& origin, const Vector3& dir, float distance,
+                                 std::uint32_t mask, bool hitTriggers, RaycastHit& hit) {
   RayCallback callback;
   callback.impl = this;
   callback.mask = mask;
   callback.hitTriggers = hitTriggers;
-  world.rayTest(from, to, callback);
+  CastGathered(ToBt(origin), ToBt(origin + dir * distance), callback);
   if (!callback.collider) return false;
   hit.collider = callback.collider;
   hit.rigidBody = callback.collider->AttachedRigidBody();
@@ -181,5 +201,40 @@ bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction
   hit.point = origin + dir * hit.distance;
   hit.normal = glm::normalize(FromBt(callback.normal));
   return true;
+}
+
+// The candidates are gathered once, within the bounds of all the segments together.
+int PhysicsWorld::Impl::RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t mask,
+                                     std::span<RaycastHit> hits, bool hitTriggers) {
+  const std::size_t n = std::min(rays.size(), hits.size());
+  std::array<float, 3> min = {INFINITY, INFINITY, INFINITY};
+  std::array<float, 3> max = {-INFINITY, -INFINITY, -INFINITY};
+  bool any = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    hits[i] = RaycastHit{};
+    const Physics::Ray& ray = rays[i];
+    Vector3 dir{0.0f};
+    float distance = 0.0f;
+    if (!RaySegment(ray.direction, ray.maxDistance, dir, distance)) continue;
+    const Vector3 end = ray.origin + dir * distance;
+    for (int a = 0; a < 3; ++a) {
+      const auto k = static_cast<std::size_t>(a);
+      min[k] = std::min({min[k], ray.origin[a], end[a]});
+      max[k] = std::max({max[k], ray.origin[a], end[a]});
+    }
+    any = true;
+  }
+  if (!any || mask == 0) return 0;
+  PrepareQuery(mask);
+  GatherRayCandidates(min, max, mask, hitTriggers);
+  int count = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Physics::Ray& ray = rays[i];
+    Vector3 dir{0.0f};
+    float distance = 0.0f;
+    if (!RaySegment(ray.direction, ray.maxDistance, dir, distance)) continue;
+    if (CastRay(ray.origin, dir, distance, mask, hitTriggers, hits[i])) ++count;
+  }
+  return count;
 }
 }  // namespace engine

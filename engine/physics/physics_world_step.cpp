@@ -486,7 +486,11 @@ void PhysicsWorld::Impl::Step(float dt) {
   ++steps;
   WriteBack(dt);
   ForgetMoved();
-  SyncStandalone();  // triggers riding on bodies that just moved
+  // Triggers riding on bodies that just moved: the step moved nothing else that has a collider of its
+  // own (a body's solid children are in its compound).
+  for (auto& owned : colliders) {
+    if (owned->body) SyncStandalone(*owned);
+  }
   CollectContacts();
   CollectTriggers();
   Diff();

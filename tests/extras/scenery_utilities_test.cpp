@@ -161,3 +161,32 @@ TEST(FadeToMe, WithoutAFaderWarnsAtMostOnceAndThePlayGoesOn) {
   EXPECT_LE(log.Count(engine::LogLevel::Warning), 1);
   EXPECT_EQ(f.Active().FindByPath("/One")->GetComponent<ViewObstructionNotifier>(), nullptr);
 }
+
+// Each target gets its own ray: a wall before one target fades, one that stands before none stays, the
+// ray goes on past an obstruction to the next, and an inactive target or one at the camera casts none.
+TEST(ViewObstructionFader, FadesWhatStandsBeforeEachTargetAndNothingElse) {
+  GameFixture f;
+  FadeRig rig(f);  // camera at z = -20, the aeroplane at 0 behind the wall at -10, "Aside" at x = 8
+  engine::Scene& scene = f.Active();
+  engine::SceneObject* far = FadeRig::Solid(scene, "Far", {-8.0f, 0.0f, 10.0f});
+  engine::SceneObject* front = FadeRig::Solid(scene, "Front", {-2.0f, 0.0f, -12.5f});
+  engine::SceneObject* back = FadeRig::Solid(scene, "Back", {-6.0f, 0.0f, 2.5f});
+  engine::SceneObject* hidden = FadeRig::Solid(scene, "Hidden", {6.4f, 0.0f, 20.0f});
+  engine::SceneObject* behindHidden = FadeRig::Solid(scene, "BehindHidden", {8.0f, 0.0f, 30.0f});
+  engine::SceneObject* onCamera = scene.CreateObject("OnCamera");
+  onCamera->GetTransform().Position({0.0f, 0.0f, -20.0f});
+  rig.fader->AddTarget(*far);           // through Front and Back
+  rig.fader->AddTarget(*onCamera);      // no ray at all
+  rig.fader->AddTarget(*behindHidden);  // Hidden is before it, but inactive
+  hidden->SetActive(false);
+  rig.fader->AddTarget(*hidden);
+  f.Step(64, DT);
+
+  EXPECT_NEAR(FadeRig::Alpha(rig.wall), 0.8f * rig.fader->fadedAlpha, 1e-5f);
+  EXPECT_NEAR(FadeRig::Alpha(front), rig.fader->fadedAlpha, 1e-5f);
+  EXPECT_NEAR(FadeRig::Alpha(back), rig.fader->fadedAlpha, 1e-5f);
+  EXPECT_EQ(FadeRig::Alpha(rig.aside), 1.0f);
+  EXPECT_EQ(FadeRig::Alpha(far), 1.0f);
+  EXPECT_EQ(FadeRig::Alpha(behindHidden), 1.0f);
+  EXPECT_EQ(FadeRig::Alpha(rig.aeroplane), 1.0f);
+}

@@ -169,6 +169,34 @@ TEST(PhysicsContacts, TriggerEnterAndExitFollowTheShapesNotTheirBounds) {
   EXPECT_EQ(Count(log, "exit", "pickup"), 1);
 }
 
+// A body held deep inside a turned trigger box stays entered as it moves about in it; one in the corner
+// of the box's bounds but outside the box itself never enters.
+TEST(PhysicsContacts, ABodyInsideATurnedTriggerBoxStaysInAndOneInItsBoundsCornerNeverEnters) {
+  std::vector<ContactEvent> log;
+  PhysicsScene s(false);
+  SceneObject* bounds = s.StaticBox("Bounds", {0.0f, 0.0f, 0.0f}, {20.0f, 20.0f, 20.0f}, true);
+  bounds->GetTransform().Rotation(glm::angleAxis(glm::radians(45.0f), engine::Vector3{0.0f, 1.0f, 0.0f}));
+  bounds->AddComponent<ContactLog>("bounds", &log);
+  SceneObject* inside = s.BoxBody("Inside", {0.0f, 0.0f, 0.0f}, {1.0f, 0.5f, 2.0f});
+  inside->GetComponent<RigidBody>()->isKinematic = true;
+  // Inside the box as it would stand unturned, and in its bounds, but 12.7 m out along its turned x.
+  SceneObject* corner = s.BoxBody("Corner", {9.0f, 0.0f, 9.0f}, {1.0f, 1.0f, 1.0f});
+  corner->GetComponent<RigidBody>()->isKinematic = true;
+  s.Start();
+  for (int i = 0; i < 120; ++i) {
+    const float a = 0.05f * static_cast<float>(i);
+    inside->GetTransform().Position({5.0f * std::sin(a), 2.0f * std::cos(a), 5.0f * std::cos(a)});
+    inside->GetTransform().Rotation(glm::angleAxis(a, engine::Vector3{0.3f, 0.9f, 0.3f}));
+    s.Steps(1);
+  }
+  EXPECT_EQ(Count(log, "enter", "bounds", "Inside"), 1);
+  EXPECT_EQ(Count(log, "exit", "bounds", "Inside"), 0);
+  EXPECT_EQ(Count(log, "enter", "bounds", "Corner"), 0);
+  inside->GetTransform().Position({0.0f, 30.0f, 0.0f});
+  s.Steps(2);
+  EXPECT_EQ(Count(log, "exit", "bounds", "Inside"), 1);
+}
+
 TEST(PhysicsContacts, AChildColliderReportsToItsRigidBodysObject) {
   std::vector<ContactEvent> log;
   PhysicsScene s;

@@ -1,11 +1,15 @@
 // Sphere overlap and ray queries: layer masks, triggers, exact shapes, and no allocation once warm.
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/height_field.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/terrain_collider.h"
 #include "tests/physics/physics_test_scene.h"
 #include "tests/support/allocation_counter.h"
 
@@ -131,4 +135,140 @@ TEST(PhysicsQueries, RaycastFindsTheNearestColliderOnTheMaskAndSkipsTriggers) {
   EXPECT_FALSE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 4.0f, Physics::ALL_LAYERS, hit));
   EXPECT_EQ(hit.collider, nullptr);
   EXPECT_FALSE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 100.0f, Physics::ALL_LAYERS, hit));
+}
+
+// A batch answers each ray exactly as a Raycast of its own would, over a terrain, solids, a trigger and
+// a body; the nearest hit wins even where a farther collider's bounds start first along the ray.
+TEST(PhysicsQueries, RaycastBatchAnswersEachRayAsRaycastDoes) {
+  PhysicsScene s(false);
+  engine::HeightField hills("hills");
+  hills.resolution = 9;
+  hills.size = {40.0f, 8.0f, 40.0f};
+  for (int r = 0; r < 9; ++r) {
+    for (int c = 0; c < 9; ++c)
+      hills.heights.push_back(0.5f + 0.4f * std::sin(0.9f * c) * std::cos(0.7f * r));
+  }
+  SceneObject* ground = s.scene->CreateObject("Ground");
+  ground->GetTransform().Position({-20.0f, 0.0f, -20.0f});
+  ground->AddComponent<engine::TerrainCollider>()->heightField = &hills;
+  // Turned 45 degrees, so its bounds reach well outside it: the ray along z at x = 3 enters them at
+  // z = 1.4, before the ball's (1.5), and meets the wall itself only at z = 2.3, past the ball.
+  SceneObject* wall = s.StaticBox("Wall", {0.0f, 12.0f, 6.0f}, {12.0f, 2.0f, 1.0f});
+  wall->GetTransform().Rotation(glm::angleAxis(glm::radians(45.0f), Vector3{0.0f, 1.0f, 0.0f}));
+  SceneObject* ball = s.scene->CreateObject("Ball");
+  ball->GetTransform().Position({3.0f, 12.0f, 1.8f});
+  ball->AddComponent<engine::SphereCollider>()->Radius(0.3f);
+  s.StaticBox("Mist", {-6.0f, 12.0f, 0.0f}, {3.0f, 3.0f, 3.0f}, true);
+  s.SphereBody("Plane", {-6.0f, 16.0f, -6.0f}, 1.0f)->GetComponent<RigidBody>()->useGravity = false;
+  s.Start();
+  s.Steps(1);
+
+  std::vector<Physics::Ray> rays;
+  for (float x = -19.0f; x <= 19.0f; x += 3.7f) {
+    for (float z = -19.0f; z <= 19.0f; z += 4.1f)
+      rays.push_back({{x, 40.0f, z}, {0.0f, -1.0f, 0.0f}, 2000.0f});
+  }
+  rays.push_back({{3.0f, 12.0f, -10.0f}, {0.0f, 0.0f, 1.0f}, 100.0f});  // the ball, through the wall's bounds
+  rays.push_back({{-6.0f, 12.0f, -10.0f}, {0.0f, 0.0f, 1.0f}, 100.0f});  // through the mist only
+  rays.push_back({{-6.0f, 30.0f, -6.0f}, {0.0f, -2.0f, 0.0f}, 100.0f});  // the body, then the ground
+  rays.push_back({{0.0f, 12.0f, 6.0f}, {1.0f, 0.0f, 0.0f}, 100.0f});     // from inside the wall
+  rays.push_back({{0.0f, 40.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 100.0f});     // no direction
+  rays.push_back({{0.0f, 40.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 0.0f});      // no length
+  rays.push_back({{0.0f, 40.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 5.0f});      // short of everything
+  rays.push_back({{NAN, 40.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f});     // not a number
+  rays.push_back({{3e38f, 40.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f});   // far off the terrain's cells
+
+  for (const bool triggers : {false, true}) {
+    for (const std::uint32_t mask : {Physics::ALL_LAYERS, 1u, 0u}) {
+      SCOPED_TRACE(testing::Message() << "triggers " << triggers << ", mask " << mask);
+      std::vector<RaycastHit> hits(rays.size());
+      int expected = 0;
+      const int count = Physics::RaycastBatch(rays, mask, hits, triggers);
+      for (std::size_t i = 0; i < rays.size(); ++i) {
+        RaycastHit one;
+        const bool found =
+            Physics::Raycast(rays[i].origin, rays[i].direction, rays[i].maxDistance, mask, one, triggers);
+        expected += found ? 1 : 0;
+        EXPECT_EQ(hits[i].collider, one.collider) << "ray " << i;
+        EXPECT_EQ(hits[i].distance, one.distance) << "ray " << i;
+        EXPECT_EQ(hits[i].normal, one.normal) << "ray " << i;
+        EXPECT_EQ(hits[i].rigidBody, one.rigidBody) << "ray " << i;
+      }
+      EXPECT_EQ(count, expected);
+    }
+  }
+
+  std::vector<RaycastHit> hits(rays.size());
+  Physics::RaycastBatch(rays, Physics::ALL_LAYERS, hits, true);
+  const std::size_t ballRay = rays.size() - 9;
+  ASSERT_NE(hits[ballRay].collider, nullptr);
+  EXPECT_EQ(hits[ballRay].collider->Owner().Name(), "Ball");
+  EXPECT_NEAR(hits[ballRay].distance, 11.5f, 1e-3f);
+  EXPECT_EQ(hits[rays.size() - 2].collider, nullptr);
+  EXPECT_EQ(hits[rays.size() - 1].collider, nullptr);
+  EXPECT_EQ(hits[ballRay + 1].collider->Owner().Name(), "Mist");
+  EXPECT_EQ(hits[ballRay + 2].collider->Owner().Name(), "Plane");
+  EXPECT_NEAR(hits[ballRay + 2].distance, 13.0f, 1e-3f);
+  EXPECT_GT(Physics::RaycastBatch(std::span(rays).first(rays.size() - 9), Physics::ALL_LAYERS, hits), 100);
+
+  // Fewer hits than rays: the rays beyond are not cast, and nothing past the hits is written.
+  std::vector<RaycastHit> two(2);
+  EXPECT_EQ(Physics::RaycastBatch(rays, Physics::ALL_LAYERS, two), 2);
+  EXPECT_EQ(two[0].collider->Owner().Name(), "Ground");
+}
+
+// A ray straight down meets a terrain on the triangles its cells are split into (the diagonal from a
+// cell's (x + 1, z) corner to its (x, z + 1) corner), in either triangle, on the diagonal and on the
+// grid lines, and misses beyond the field's edge.
+TEST(PhysicsQueries, ARayStraightDownMeetsATerrainOnItsTriangles) {
+  PhysicsScene s(false);
+  engine::HeightField field("steps");
+  field.resolution = 3;
+  field.size = {20.0f, 10.0f, 20.0f};  // cells of 10 m
+  field.heights = {0.0f, 0.2f, 0.4f, 0.1f, 0.9f, 0.3f, 0.5f, 0.6f, 1.0f};
+  SceneObject* ground = s.scene->CreateObject("Ground");
+  ground->GetTransform().Position({100.0f, 5.0f, 200.0f});
+  ground->AddComponent<engine::TerrainCollider>()->heightField = &field;
+  s.Start();
+  s.Steps(1);
+
+  // The surface over the field's own coordinates, triangle by triangle.
+  const auto height = [&](float x, float z) {
+    const float u = x / 10.0f;
+    const float v = z / 10.0f;
+    const int c = std::min(static_cast<int>(u), 1);
+    const int r = std::min(static_cast<int>(v), 1);
+    const float fu = u - static_cast<float>(c);
+    const float fv = v - static_cast<float>(r);
+    const auto h = [&](int cc, int rr) {
+      return 10.0f * field.heights[static_cast<std::size_t>(rr * 3 + cc)];
+    };
+    if (fu + fv <= 1.0f) return h(c, r) + fu * (h(c + 1, r) - h(c, r)) + fv * (h(c, r + 1) - h(c, r));
+    return h(c + 1, r + 1) + (1.0f - fu) * (h(c, r + 1) - h(c + 1, r + 1)) +
+           (1.0f - fv) * (h(c + 1, r) - h(c + 1, r + 1));
+  };
+  const float points[][2] = {{2.0f, 3.0f},  {8.0f, 7.0f},  {5.0f, 5.0f},   {13.0f, 11.0f}, {17.0f, 18.0f},
+                             {10.0f, 4.0f}, {6.0f, 10.0f}, {10.0f, 10.0f}, {19.9f, 0.1f},  {0.1f, 19.9f}};
+  for (const auto& p : points) {
+    SCOPED_TRACE(testing::Message() << "at " << p[0] << ", " << p[1]);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({100.0f + p[0], 50.0f, 200.0f + p[1]}, {0.0f, -1.0f, 0.0f}, 2000.0f,
+                                 Physics::ALL_LAYERS, hit));
+    EXPECT_NEAR(hit.point.y, 5.0f + height(p[0], p[1]), 1e-3f);
+    // The normal is the triangle's, up: the slope along x and z read from the surface either side.
+    const float dx = height(p[0] + 0.01f, p[1]) - height(p[0] - 0.01f, p[1]);
+    const float dz = height(p[0], p[1] + 0.01f) - height(p[0], p[1] - 0.01f);
+    // Away from the grid lines and diagonals (x + z a multiple of 10), where two triangles meet.
+    if (std::fmod(p[0], 10.0f) != 0.0f && std::fmod(p[1], 10.0f) != 0.0f &&
+        std::fmod(p[0] + p[1], 10.0f) != 0.0f) {
+      EXPECT_NEAR(hit.normal.x, glm::normalize(Vector3{-dx, 0.02f, -dz}).x, 1e-3f);
+      EXPECT_NEAR(hit.normal.z, glm::normalize(Vector3{-dx, 0.02f, -dz}).z, 1e-3f);
+    }
+    EXPECT_GT(hit.normal.y, 0.0f);
+  }
+  RaycastHit hit;
+  EXPECT_FALSE(
+      Physics::Raycast({99.0f, 50.0f, 205.0f}, {0.0f, -1.0f, 0.0f}, 2000.0f, Physics::ALL_LAYERS, hit));
+  EXPECT_FALSE(
+      Physics::Raycast({105.0f, 50.0f, 221.0f}, {0.0f, -1.0f, 0.0f}, 2000.0f, Physics::ALL_LAYERS, hit));
 }

@@ -1,0 +1,47 @@
+// TerrainShape: Bullet's height field shape as the physics world builds it, with the few of its settings
+// that a ray straight down needs to be answered without the shape's general ray walk.
+#pragma once
+
+#include <cmath>
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+namespace engine::physics_detail {
+
+class TerrainShape : public btHeightfieldTerrainShape {
+ public:
+  using btHeightfieldTerrainShape::btHeightfieldTerrainShape;
+
+  // True when the shape splits its cells the default way, with y up and no ray accelerator: the
+  // case RayDown repeats.
+  bool Plain() const {
+    return m_upAxis == 1 && !m_flipQuadEdges && !m_useDiamondSubdivision && !m_useZigzagSubdivision &&
+           !m_flipTriangleWinding && m_vboundsGrid.size() == 0;
+  }
+
+  // The shape's own ray walk for a segment whose two ends share their cell (a ray straight down, in the
+  // shape's frame): the same cell, the same two triangles in the same order, handed to `callback`.
+  void RayDown(btTriangleCallback& callback, const btVector3& raySource) const {
+    btVector3 cell = raySource / m_localScaling;
+    cell += m_localOrigin;
+    const float cx = std::floor(cell.x());
+    const float cz = std::floor(cell.z());
+    // Off the field (or not a number): no cell, as in the walk. Tested before the cast to int.
+    if (!(cx >= 0.0f && cz >= 0.0f && cx < static_cast<float>(m_heightStickWidth - 1) &&
+          cz < static_cast<float>(m_heightStickLength - 1)))
+      return;
+    const int x = static_cast<int>(cx);
+    const int z = static_cast<int>(cz);
+    btVector3 vertices[3];
+    getVertex(x, z, vertices[0]);
+    getVertex(x, z + 1, vertices[1]);
+    getVertex(x + 1, z, vertices[2]);
+    callback.processTriangle(vertices, x, z);
+    getVertex(x + 1, z, vertices[0]);
+    getVertex(x, z + 1, vertices[1]);
+    getVertex(x + 1, z + 1, vertices[2]);
+    callback.processTriangle(vertices, x, z);
+  }
+};
+
+}  // namespace engine::physics_detail
