@@ -439,6 +439,52 @@ TEST_F(GlRender, DirectionalLightOnAFlatFaceIsItsLambertTermAtEveryPixel) {
   }
 }
 
+// A wall of 3200 triangles is drawn in clusters, each given only the point lights that reach it; the
+// same wall as two triangles is one draw with every light. A lamp over a corner where clusters meet and
+// one far out of range must give the same picture either way, and the lamp must show.
+TEST_F(GlRender, AMeshDrawnInClustersIsLitAndCoveredAsTheSameMeshDrawnWhole) {
+  box->Owner().SetActive(false);
+  scene->FindObjectOfType<engine::Light>()->intensity = 0.2f;
+  env->ambientColor = {0.05f, 0.05f, 0.05f, 1.0f};
+  const auto lamp = [&](const char* name, Vector3 position) {
+    SceneObject* o = scene->CreateObject(name);
+    o->GetTransform().Position(position);
+    auto* l = o->AddComponent<engine::Light>();
+    l->lightType = engine::LightType::Point;
+    l->range = 2.0f;
+    l->intensity = 2.0f;
+  };
+  lamp("Lamp", {0.8f, 0.8f, -0.6f});
+  lamp("FarLamp", {30.0f, 0.0f, -0.5f});
+  const std::unique_ptr<engine::Mesh> fine = engine::BuiltinMeshes::Plane(40),
+                                      whole = engine::BuiltinMeshes::Plane(1);
+  const auto wall = [&](const char* name, engine::Mesh& mesh) {
+    engine::MeshRenderer* r = AddMesh(name, mesh, {0.0f, 0.0f, 0.0f}, 0.8f, {0.8f, 0.8f, 0.8f, 1.0f});
+    r->GetTransform().LocalRotation(engine::Rotation::Euler(-90.0f, 0.0f, 0.0f));  // facing the camera
+    return &r->Owner();
+  };
+  SceneObject* clustered = wall("Clustered", *fine);
+  SceneObject* single = wall("Single", *whole);
+  single->SetActive(false);
+  f->Start();
+  Frame();
+  const std::vector<std::uint8_t> inClusters = pixels;
+  clustered->SetActive(false);
+  single->SetActive(true);
+  Frame();
+
+  int differing = 0, sky = 0;
+  for (std::size_t i = 0; i < pixels.size(); ++i) differing += std::abs(pixels[i] - inClusters[i]) > 1;
+  for (int y = 0; y < HEIGHT; ++y) {
+    for (int x = 0; x < WIDTH; ++x) sky += IsSky(At(x, y));
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(sky, 0) << "the wall covers the view";
+  // The lamp is up and to the right of the middle: bright there, the far side of the wall dim.
+  const Pixel lit = At(WIDTH / 2 + 8, HEIGHT / 2 - 8), dim = At(4, HEIGHT - 4);
+  EXPECT_GT(lit.r, dim.r + 60) << lit.r << " against " << dim.r;
+}
+
 // The sea seen from above at a slant, with a red ground tone under the horizon that only a hole in the
 // water would show: a wide flat sea (one quad per tile) and a sea whose grid carries its waves (full
 // detail near the camera, coarser tiles further out).
