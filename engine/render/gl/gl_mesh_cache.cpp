@@ -135,7 +135,9 @@ void GlMeshCache::BuildClusters(const Mesh& mesh, const Vector3& lo, const Vecto
   const int b = thin == 2 ? 1 : 2;
   const auto cellAlong = [side](float v, float from, float length) {
     if (!(length > 0.0f)) return 0;
-    return std::clamp(static_cast<int>((v - from) / length * static_cast<float>(side)), 0, side - 1);
+    const float at = (v - from) / length * static_cast<float>(side);
+    if (!(at > 0.0f)) return 0;  // also a vertex that is not a number
+    return at < static_cast<float>(side) ? static_cast<int>(at) : side - 1;
   };
   const auto cells = static_cast<std::size_t>(side * side);
   std::vector<int> start(cells + 1, 0);
