@@ -491,6 +491,82 @@ TEST_F(GlRender, DirectionalLightOnAFlatFaceIsItsLambertTermAtEveryPixel) {
   }
 }
 
+// A wall of 3200 triangles is drawn in clusters, each given only the point lights that reach it; the
+// same wall as two triangles is one draw with every light. A lamp over a corner where clusters meet and
+// one far out of range must give the same picture either way, and the lamp must show.
+TEST_F(GlRender, AMeshDrawnInClustersIsLitAndCoveredAsTheSameMeshDrawnWhole) {
+  box->Owner().SetActive(false);
+  scene->FindObjectOfType<engine::Light>()->intensity = 0.2f;
+  env->ambientColor = {0.05f, 0.05f, 0.05f, 1.0f};
+  const auto lamp = [&](const char* name, Vector3 position) {
+    SceneObject* o = scene->CreateObject(name);
+    o->GetTransform().Position(position);
+    auto* l = o->AddComponent<engine::Light>();
+    l->lightType = engine::LightType::Point;
+    l->range = 2.0f;
+    l->intensity = 2.0f;
+  };
+  lamp("Lamp", {0.8f, 0.8f, -0.6f});
+  lamp("FarLamp", {30.0f, 0.0f, -0.5f});
+  const std::unique_ptr<engine::Mesh> fine = engine::BuiltinMeshes::Plane(40),
+                                      whole = engine::BuiltinMeshes::Plane(1);
+  const auto wall = [&](const char* name, engine::Mesh& mesh) {
+    engine::MeshRenderer* r = AddMesh(name, mesh, {0.0f, 0.0f, 0.0f}, 0.8f, {0.8f, 0.8f, 0.8f, 1.0f});
+    r->GetTransform().LocalRotation(engine::Rotation::Euler(-90.0f, 0.0f, 0.0f));  // facing the camera
+    return &r->Owner();
+  };
+  SceneObject* clustered = wall("Clustered", *fine);
+  SceneObject* single = wall("Single", *whole);
+  single->SetActive(false);
+  f->Start();
+  Frame();
+  const std::vector<std::uint8_t> inClusters = pixels;
+  clustered->SetActive(false);
+  single->SetActive(true);
+  Frame();
+
+  int differing = 0, sky = 0;
+  for (std::size_t i = 0; i < pixels.size(); ++i) differing += std::abs(pixels[i] - inClusters[i]) > 1;
+  for (int y = 0; y < HEIGHT; ++y) {
+    for (int x = 0; x < WIDTH; ++x) sky += IsSky(At(x, y));
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(sky, 0) << "the wall covers the view";
+  // The lamp is up and to the right of the middle: bright there, the far side of the wall dim.
+  const Pixel lit = At(WIDTH / 2 + 8, HEIGHT / 2 - 8), dim = At(4, HEIGHT - 4);
+  EXPECT_GT(lit.r, dim.r + 60) << lit.r << " against " << dim.r;
+}
+
+// Linear fog between its start and end distance: none on the near box, all of it on a box past the end,
+// half on a wall half way, whether or not a point light reaches the mesh.
+TEST_F(GlRender, FogGrowsLinearlyFromItsStartToItsEndDistance) {
+  env->fog = true;
+  env->fogColor = {0.0f, 1.0f, 0.0f, 1.0f};
+  env->fogStart = 10.0f;
+  env->fogEnd = 30.0f;
+  env->ambientColor = Color::Black();
+  scene->FindObjectOfType<engine::Light>()->intensity = 0.0f;  // unlit: black but for the fog
+  box->color = Color::White();
+  SceneObject* lamp = scene->CreateObject("Lamp");
+  auto* light = lamp->AddComponent<engine::Light>();
+  light->lightType = engine::LightType::Point;
+  light->intensity = 0.0f;  // adds nothing, but puts the meshes it reaches on the point-light shader
+  light->range = 10.0f;
+  AddMesh("Far", *cube, {-20.0f, 0.0f, 40.0f}, 8.0f, Color::White());
+  // A wall 20 units from the camera across the right of the view: facing it, every pixel is ~20 away.
+  AddMesh("Half", *cube, {12.0f, 0.0f, 15.0f}, 6.0f, Color::White());
+  f->Start();
+  // Out of every mesh's reach, then by the far box.
+  for (const Vector3 at : {Vector3(40.0f, 0.0f, -20.0f), Vector3(-20.0f, 0.0f, 33.0f)}) {
+    SCOPED_TRACE(testing::Message() << "lamp at " << at.x << ", " << at.z);
+    lamp->GetTransform().Position(at);
+    Frame();
+    EXPECT_LT(At(32, 24).g, 3) << "the near box, 4 units away";
+    EXPECT_GT(At(12, 21).g, 250) << "the far box, 40 units away (the sky there: about 70)";
+    EXPECT_NEAR(At(60, 24).g, 128, 24) << "the wall, about 20 away";
+  }
+}
+
 // The sea seen from above at a slant, with a red ground tone under the horizon that only a hole in the
 // water would show: a wide flat sea (one quad per tile) and a sea whose grid carries its waves (full
 // detail near the camera, coarser tiles further out).

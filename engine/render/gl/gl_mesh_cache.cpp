@@ -1,7 +1,9 @@
-// Mesh upload: interleave into a reused buffer, fill the VAO's buffers, note the bounds for culling.
+// Mesh upload: interleave into a reused buffer, fill the VAO's buffers, note the bounds for culling,
+// and group a large mesh's triangles into clusters that the scene pass treats one by one.
 #include "engine/render/gl/gl_mesh_cache.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/geometry/mesh.h"
 #include "engine/render/gl/gl_api.h"
@@ -67,9 +69,9 @@ void GlMeshCache::Upload(const Mesh& mesh, GlMesh& out) {
     lo = i == 0 ? p : glm::min(lo, p);
     hi = i == 0 ? p : glm::max(hi, p);
   }
-  // Out-of-range indices would read past the buffer on some drivers: clamp them to vertex 0.
-  bool badIndex = false;
-  for (std::uint32_t index : mesh.indices) badIndex |= index >= n;
+  out.boundsCentre = (lo + hi) * 0.5f;
+  out.boundsRadius = glm::length(hi - lo) * 0.5f;
+  BuildClusters(mesh, lo, hi, out);
 
   if (!out.vertexArray) {
     glGenVertexArrays(1, &out.vertexArray);
@@ -81,16 +83,8 @@ void GlMeshCache::Upload(const Mesh& mesh, GlMesh& out) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_staging.size() * sizeof(float)), _staging.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.indexBuffer);
-  if (badIndex) {
-    std::vector<std::uint32_t> fixed(mesh.indices);
-    for (std::uint32_t& index : fixed) index = index < n ? index : 0;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(fixed.size() * sizeof(std::uint32_t)),
-                 fixed.data(), GL_STATIC_DRAW);
-  } else {
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
-                 GL_STATIC_DRAW);
-  }
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(std::uint32_t)),
+               _indices.data(), GL_STATIC_DRAW);
   const GLsizei stride = FLOATS_PER_VERTEX * sizeof(float);
   const auto offset = [](int floats) {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(floats) * sizeof(float));
@@ -110,8 +104,69 @@ void GlMeshCache::Upload(const Mesh& mesh, GlMesh& out) {
   out.vertexTotal = n;
   out.indexTotal = mesh.indices.size();
   out.handle = mesh.Handle();
-  out.boundsCentre = (lo + hi) * 0.5f;
-  out.boundsRadius = glm::length(hi - lo) * 0.5f;
+}
+
+void GlMeshCache::BuildClusters(const Mesh& mesh, const Vector3& lo, const Vector3& hi, GlMesh& out) {
+  const std::size_t n = mesh.vertices.size();
+  const std::size_t triangles = mesh.indices.size() / 3;
+  // Out-of-range indices would read past the buffer on some drivers: clamp them to vertex 0.
+  const auto index = [&](std::size_t k) {
+    const std::uint32_t i = mesh.indices[k];
+    return i < n ? i : 0u;
+  };
+  _indices.resize(triangles * 3);
+  out.clusters.clear();
+  int side = 1;
+  if (triangles > CLUSTER_TRIANGLES) {
+    const double perSide = std::sqrt(static_cast<double>(triangles) / static_cast<double>(CLUSTER_TRIANGLES));
+    side = std::clamp(static_cast<int>(std::lround(perSide)), 1, MAX_CLUSTER_SIDE);
+  }
+  if (side == 1) {
+    for (std::size_t k = 0; k < _indices.size(); ++k) _indices[k] = index(k);
+    out.clusters.push_back({0, static_cast<int>(_indices.size()), out.boundsCentre, out.boundsRadius});
+    return;
+  }
+
+  // The grid lies over the two widest axes of the bounds; each triangle goes by its centroid, and
+  // keeps its order among the others of its cell.
+  const Vector3 size = hi - lo;
+  const int thin = size.x <= size.y && size.x <= size.z ? 0 : (size.y <= size.z ? 1 : 2);
+  const int a = thin == 0 ? 1 : 0;
+  const int b = thin == 2 ? 1 : 2;
+  const auto cellAlong = [side](float v, float from, float length) {
+    if (!(length > 0.0f)) return 0;
+    const float at = (v - from) / length * static_cast<float>(side);
+    if (!(at > 0.0f)) return 0;  // also a vertex that is not a number
+    return at < static_cast<float>(side) ? static_cast<int>(at) : side - 1;
+  };
+  const auto cells = static_cast<std::size_t>(side * side);
+  std::vector<int> start(cells + 1, 0);
+  _cellOf.resize(triangles);
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const Vector3 c =
+        (mesh.vertices[index(3 * t)] + mesh.vertices[index(3 * t + 1)] + mesh.vertices[index(3 * t + 2)]) /
+        3.0f;
+    const int cell = cellAlong(c[b], lo[b], size[b]) * side + cellAlong(c[a], lo[a], size[a]);
+    _cellOf[t] = static_cast<std::uint32_t>(cell);
+    ++start[static_cast<std::size_t>(cell) + 1];
+  }
+  for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
+  std::vector<int> next(start.begin(), start.end() - 1);
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const auto slot = static_cast<std::size_t>(next[_cellOf[t]]++) * 3;
+    for (std::size_t v = 0; v < 3; ++v) _indices[slot + v] = index(3 * t + v);
+  }
+  for (std::size_t c = 0; c < cells; ++c) {
+    const int first = start[c], count = start[c + 1] - start[c];
+    if (count == 0) continue;
+    Vector3 cLo = mesh.vertices[_indices[static_cast<std::size_t>(first) * 3]], cHi = cLo;
+    for (std::size_t k = static_cast<std::size_t>(first) * 3; k < static_cast<std::size_t>(first + count) * 3;
+         ++k) {
+      cLo = glm::min(cLo, mesh.vertices[_indices[k]]);
+      cHi = glm::max(cHi, mesh.vertices[_indices[k]]);
+    }
+    out.clusters.push_back({first * 3, count * 3, (cLo + cHi) * 0.5f, glm::length(cHi - cLo) * 0.5f});
+  }
 }
 
 }  // namespace engine

@@ -51,6 +51,22 @@ GLuint Compile(GLenum stage, const std::string& source, const std::string& name,
   return shader;
 }
 
+// The source with defines after its first line when that is the #version line (which must come first).
+std::string WithDefines(const std::string& source, std::string_view defines) {
+  if (defines.empty()) return source;
+  std::size_t at = 0;
+  if (source.starts_with("#version")) {
+    const std::size_t end = source.find('\n');
+    at = end == std::string::npos ? source.size() : end + 1;
+  }
+  std::string out = source.substr(0, at);
+  if (at > 0 && out.back() != '\n') out += '\n';
+  out.append(defines);
+  if (out.back() != '\n') out += '\n';
+  out.append(source, at, std::string::npos);
+  return out;
+}
+
 }  // namespace
 
 GlProgram::~GlProgram() { Release(); }
@@ -61,7 +77,8 @@ void GlProgram::Release() {
   _uniforms.clear();
 }
 
-bool GlProgram::Load(const std::string& vertexPath, const std::string& fragmentPath, std::string& error) {
+bool GlProgram::Load(const std::string& vertexPath, const std::string& fragmentPath, std::string& error,
+                     std::string_view defines) {
   std::string vertex, fragment;
   if (!ReadText(vertexPath, vertex)) {
     error = "shader " + vertexPath + " cannot be read";
@@ -71,7 +88,7 @@ bool GlProgram::Load(const std::string& vertexPath, const std::string& fragmentP
     error = "shader " + fragmentPath + " cannot be read";
     return false;
   }
-  return Build(vertex, vertexPath, fragment, fragmentPath, error);
+  return Build(WithDefines(vertex, defines), vertexPath, WithDefines(fragment, defines), fragmentPath, error);
 }
 
 bool GlProgram::Build(const std::string& vertexSource, const std::string& vertexName,

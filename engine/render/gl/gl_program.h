@@ -24,7 +24,9 @@ class GlProgram {
   GlProgram& operator=(const GlProgram&) = delete;
 
   // Compiles and links; on failure error names the file (or "link of A + B") and quotes the GL info log.
-  bool Load(const std::string& vertexPath, const std::string& fragmentPath, std::string& error);
+  // defines (lines such as "#define NAME 1\n") go into both sources after their #version line.
+  bool Load(const std::string& vertexPath, const std::string& fragmentPath, std::string& error,
+            std::string_view defines = {});
   // The same from source text; the names only label errors.
   bool Build(const std::string& vertexSource, const std::string& vertexName,
              const std::string& fragmentSource, const std::string& fragmentName, std::string& error);

@@ -106,9 +106,9 @@ struct GlScenePass::Frustum {
 };
 
 bool GlScenePass::Program::Load(const std::string& vertexPath, const std::string& fragmentPath,
-                                std::string& error) {
+                                std::string& error, std::string_view defines) {
   static_assert(std::size(UNIFORM_NAMES) == UNIFORM_COUNT);
-  if (!program.Load(vertexPath, fragmentPath, error)) return false;
+  if (!program.Load(vertexPath, fragmentPath, error, defines)) return false;
   for (std::size_t i = 0; i < UNIFORM_COUNT; ++i) location[i] = program.Location(UNIFORM_NAMES[i]);
   known.fill(false);
   return true;
@@ -160,6 +160,8 @@ GlScenePass::~GlScenePass() {
 
 bool GlScenePass::Initialize(const std::string& shaderDir, std::string& error) {
   if (!_lit.Load(shaderDir + "/lit.vert", shaderDir + "/lit.frag", error)) return false;
+  if (!_litPoints.Load(shaderDir + "/lit.vert", shaderDir + "/lit.frag", error, "#define POINT_LIGHTS 1\n"))
+    return false;
   if (!_water.Load(shaderDir + "/water.vert", shaderDir + "/water.frag", error)) return false;
   if (!_sky.Load(shaderDir + "/sky.vert", shaderDir + "/sky.frag", error)) return false;
   if (!_trail.Load(shaderDir + "/trail.vert", shaderDir + "/trail.frag", error)) return false;
@@ -297,7 +299,9 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
   glFrontFace(GL_CCW);
   _frontFace = GL_CCW;
 
-  // Sort the renderers into opaque and transparent items, dropping what lies outside the view.
+  ChoosePointLights(cameraPosition);
+
+  // Sort the renderers' clusters into opaque and transparent items, dropping what lies outside the view.
   _opaque.clear();
   _transparent.clear();
   for (const MeshRenderer* r : _renderers) {
@@ -306,61 +310,52 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
     const GlMesh* gpu = _meshes.Get(*mesh);
     if (!gpu) continue;
     const glm::mat4 model = r->GetTransform().LocalToWorld();
-    const Vector3 centre = Vector3(model * Vector4(gpu->boundsCentre, 1.0f));
     const float scale = std::max(
         {glm::length(Vector3(model[0])), glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))});
     if (scale < 1e-6f) continue;  // shrunk away: nothing to draw, and no normal matrix to make
-    if (frustum.Outside(centre, gpu->boundsRadius * scale)) {
-      ++_stats.culled;
-      continue;
-    }
     Vector4 color, emission;
-    r->LitValues(color, emission);
-    Item item{r, gpu, model, color, emission, glm::distance(centre, cameraPosition)};
-    (color.a < 0.999f ? _transparent : _opaque).push_back(item);
+    bool valuesRead = false;
+    for (const GlMeshCluster& cluster : gpu->clusters) {
+      const Vector3 centre = Vector3(model * Vector4(cluster.boundsCentre, 1.0f));
+      const float radius = cluster.boundsRadius * scale;
+      if (frustum.Outside(centre, radius)) {
+        ++_stats.culled;
+        continue;
+      }
+      if (!valuesRead) {
+        r->LitValues(color, emission);
+        valuesRead = true;
+      }
+      const Item item{r,
+                      gpu,
+                      model,
+                      color,
+                      emission,
+                      glm::distance(centre, cameraPosition),
+                      cluster.firstIndex,
+                      cluster.indexCount,
+                      PointsReaching(centre, radius)};
+      (color.a < 0.999f ? _transparent : _opaque).push_back(item);
+    }
   }
   std::sort(_opaque.begin(), _opaque.end(),
             [](const Item& a, const Item& b) { return a.distance < b.distance; });
   std::sort(_transparent.begin(), _transparent.end(),
             [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
-  // Lights for the lit shader: the first directional lights in scene order, the nearest point lights.
-  _lit.Use();
-  Send(_lit[U_VIEW_PROJECTION], viewProjection);
-  Send(_lit[U_CAMERA_POSITION], cameraPosition);
-  _lit.Keep(U_AMBIENT, Vector4(_env.ambient, 0.0f), 3);
-  SetFog(_lit);
-  {
-    std::array<Vector3, MAX_DIRECTIONAL_LIGHTS> direction{}, color{};
-    const int count = std::min(static_cast<int>(_directional.size()), MAX_DIRECTIONAL_LIGHTS);
-    for (int i = 0; i < count; ++i) {
-      const Light& l = *_directional[static_cast<std::size_t>(i)];
-      direction[static_cast<std::size_t>(i)] = glm::normalize(l.GetTransform().Forward());
-      color[static_cast<std::size_t>(i)] = Rgb(l.color) * l.intensity;
-    }
-    glUniform1i(_lit[U_DIRECTIONAL_COUNT], count);
-    glUniform3fv(_lit[U_DIRECTIONAL_DIRECTION], MAX_DIRECTIONAL_LIGHTS, glm::value_ptr(direction[0]));
-    glUniform3fv(_lit[U_DIRECTIONAL_COLOR], MAX_DIRECTIONAL_LIGHTS, glm::value_ptr(color[0]));
+  // Lights for the lit shader: the first directional lights in scene order; each draw gets those of
+  // the frame's point lights that reach it.
+  _directionalCount = std::min(static_cast<int>(_directional.size()), MAX_DIRECTIONAL_LIGHTS);
+  _directionalDirection = {};
+  _directionalColor = {};
+  for (int i = 0; i < _directionalCount; ++i) {
+    const Light& l = *_directional[static_cast<std::size_t>(i)];
+    _directionalDirection[static_cast<std::size_t>(i)] = glm::normalize(l.GetTransform().Forward());
+    _directionalColor[static_cast<std::size_t>(i)] = Rgb(l.color) * l.intensity;
   }
-  {
-    const auto nearer = [&cameraPosition](const Light* a, const Light* b) {
-      return glm::distance(a->GetTransform().Position(), cameraPosition) <
-             glm::distance(b->GetTransform().Position(), cameraPosition);
-    };
-    const int count = std::min(static_cast<int>(_points.size()), MAX_POINT_LIGHTS);
-    std::partial_sort(_points.begin(), _points.begin() + count, _points.end(), nearer);
-    std::array<Vector4, MAX_POINT_LIGHTS> positionRange{};
-    std::array<Vector3, MAX_POINT_LIGHTS> color{};
-    for (int i = 0; i < count; ++i) {
-      const Light& l = *_points[static_cast<std::size_t>(i)];
-      positionRange[static_cast<std::size_t>(i)] =
-          Vector4(l.GetTransform().Position(), std::max(l.range, 0.001f));
-      color[static_cast<std::size_t>(i)] = Rgb(l.color) * l.intensity;
-    }
-    glUniform1i(_lit[U_POINT_COUNT], count);
-    glUniform4fv(_lit[U_POINT_POSITION_RANGE], MAX_POINT_LIGHTS, glm::value_ptr(positionRange[0]));
-    glUniform3fv(_lit[U_POINT_COLOR], MAX_POINT_LIGHTS, glm::value_ptr(color[0]));
-  }
+  SetLitFrame(_litPoints, viewProjection, cameraPosition);
+  SetLitFrame(_lit, viewProjection, cameraPosition);
+  _sentPoints = -1;
   {
     const GlPassTimer timer(_timeParts, _stats.opaqueNs);
     DrawItems(_opaque);
@@ -378,7 +373,6 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    _lit.Use();
     DrawItems(_transparent);
   }
   DrawTrails(cameraPosition, viewProjection);
@@ -393,12 +387,72 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
   glBindVertexArray(0);
 }
 
+void GlScenePass::SetLitFrame(Program& program, const glm::mat4& viewProjection,
+                              const Vector3& cameraPosition) {
+  program.Use();
+  Send(program[U_VIEW_PROJECTION], viewProjection);
+  Send(program[U_CAMERA_POSITION], cameraPosition);
+  program.Keep(U_AMBIENT, Vector4(_env.ambient, 0.0f), 3);
+  SetFog(program);
+  glUniform1i(program[U_DIRECTIONAL_COUNT], _directionalCount);
+  glUniform3fv(program[U_DIRECTIONAL_DIRECTION], MAX_DIRECTIONAL_LIGHTS,
+               glm::value_ptr(_directionalDirection[0]));
+  glUniform3fv(program[U_DIRECTIONAL_COLOR], MAX_DIRECTIONAL_LIGHTS, glm::value_ptr(_directionalColor[0]));
+}
+
+void GlScenePass::ChoosePointLights(const Vector3& cameraPosition) {
+  const auto nearer = [&cameraPosition](const Light* a, const Light* b) {
+    return glm::distance(a->GetTransform().Position(), cameraPosition) <
+           glm::distance(b->GetTransform().Position(), cameraPosition);
+  };
+  _pointCount = std::min(static_cast<int>(_points.size()), MAX_POINT_LIGHTS);
+  std::partial_sort(_points.begin(), _points.begin() + _pointCount, _points.end(), nearer);
+  for (int i = 0; i < _pointCount; ++i) {
+    const Light& l = *_points[static_cast<std::size_t>(i)];
+    _pointPositionRange[static_cast<std::size_t>(i)] =
+        Vector4(l.GetTransform().Position(), std::max(l.range, 0.001f));
+    _pointColor[static_cast<std::size_t>(i)] = Rgb(l.color) * l.intensity;
+  }
+}
+
+// A light adds exactly nothing beyond its range (its falloff is clamped to 0 there), so leaving it out
+// of a draw it cannot reach changes no pixel; the margin covers the shader's rounding of the distance.
+std::uint8_t GlScenePass::PointsReaching(const Vector3& centre, float radius) const {
+  std::uint8_t mask = 0;
+  for (int i = 0; i < _pointCount; ++i) {
+    const Vector4& light = _pointPositionRange[static_cast<std::size_t>(i)];
+    const float reach = radius + light.w * 1.01f + 0.01f;
+    if (glm::distance(Vector3(light), centre) < reach) mask = static_cast<std::uint8_t>(mask | (1u << i));
+  }
+  return mask;
+}
+
+void GlScenePass::SendPointLights(std::uint8_t mask) {
+  if (_sentPoints == mask) return;
+  _sentPoints = mask;
+  std::array<Vector4, MAX_POINT_LIGHTS> positionRange{};
+  std::array<Vector3, MAX_POINT_LIGHTS> color{};
+  int count = 0;
+  for (int i = 0; i < _pointCount; ++i) {
+    if (!(mask & (1u << i))) continue;
+    positionRange[static_cast<std::size_t>(count)] = _pointPositionRange[static_cast<std::size_t>(i)];
+    color[static_cast<std::size_t>(count)] = _pointColor[static_cast<std::size_t>(i)];
+    ++count;
+  }
+  glUniform1i(_litPoints[U_POINT_COUNT], count);
+  glUniform4fv(_litPoints[U_POINT_POSITION_RANGE], count, glm::value_ptr(positionRange[0]));
+  glUniform3fv(_litPoints[U_POINT_COLOR], count, glm::value_ptr(color[0]));
+}
+
 void GlScenePass::DrawItems(const std::vector<Item>& items) {
-  const int model = _lit[U_MODEL];
-  const int normal = _lit[U_NORMAL_MATRIX];
-  const int color = _lit[U_COLOR];
-  const int emission = _lit[U_EMISSION];
+  const Program* current = nullptr;
   for (const Item& item : items) {
+    const Program& program = item.points ? _litPoints : _lit;
+    if (&program != current) {
+      program.Use();
+      current = &program;
+    }
+    if (item.points) SendPointLights(item.points);
     const float determinant = glm::determinant(glm::mat3(item.model));
     // A mirroring scale turns the winding over.
     const int frontFace = determinant < 0.0f ? GL_CW : GL_CCW;
@@ -406,14 +460,16 @@ void GlScenePass::DrawItems(const std::vector<Item>& items) {
       glFrontFace(static_cast<GLenum>(frontFace));
       _frontFace = frontFace;
     }
-    glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
-    Send(normal, NormalMatrix(item.model, determinant));
-    glUniform4fv(color, 1, glm::value_ptr(item.color));
-    glUniform4fv(emission, 1, glm::value_ptr(item.emission));
+    glUniformMatrix4fv(program[U_MODEL], 1, GL_FALSE, glm::value_ptr(item.model));
+    Send(program[U_NORMAL_MATRIX], NormalMatrix(item.model, determinant));
+    glUniform4fv(program[U_COLOR], 1, glm::value_ptr(item.color));
+    glUniform4fv(program[U_EMISSION], 1, glm::value_ptr(item.emission));
     glBindVertexArray(item.mesh->vertexArray);
-    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(
+        GL_TRIANGLES, item.indexCount, GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(item.firstIndex) * sizeof(std::uint32_t)));
     ++_stats.drawCalls;
-    _stats.triangles += item.mesh->indexCount / 3;
+    _stats.triangles += item.indexCount / 3;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math_types.h"
@@ -103,7 +104,8 @@ class GlScenePass {
     std::array<Vector4, UNIFORM_COUNT> kept{};
     std::array<bool, UNIFORM_COUNT> known{};
 
-    bool Load(const std::string& vertexPath, const std::string& fragmentPath, std::string& error);
+    bool Load(const std::string& vertexPath, const std::string& fragmentPath, std::string& error,
+              std::string_view defines = {});
     void Use() const { program.Use(); }
     int operator[](Uniform u) const { return location[u]; }
     // Sends value (its first `components`) unless it is what this program was last given.
@@ -115,6 +117,7 @@ class GlScenePass {
     Vector4 fogColor{0.0f};  // a = on
     Vector2 fogRange{0.0f, 1.0f};
   };
+  // One cluster of a renderer's mesh.
   struct Item {
     const MeshRenderer* renderer;
     const GlMesh* mesh;
@@ -122,7 +125,11 @@ class GlScenePass {
     Vector4 color;
     Vector4 emission;  // rgb added, a = factor on the base colour
     float distance;
+    int firstIndex;
+    int indexCount;
+    std::uint8_t points;  // bit i: the frame's point light i reaches the cluster
   };
+  static_assert(MAX_POINT_LIGHTS <= 8, "Item::points holds one bit a light");
   struct TrailVertex {
     float x, y, z, r, g, b, a;
   };
@@ -137,6 +144,12 @@ class GlScenePass {
   void Collect(const Scene& scene);
   void BuildEnvironment(const Camera& camera);
   void DrawItems(const std::vector<Item>& items);
+  // Picks the frame's point lights (the nearest to the camera) into _point*.
+  void ChoosePointLights(const Vector3& cameraPosition);
+  // Which of the frame's point lights can light a sphere (world space).
+  std::uint8_t PointsReaching(const Vector3& centre, float radius) const;
+  // Gives _litPoints the point lights of mask, in the frame's order.
+  void SendPointLights(std::uint8_t mask);
   void DrawWater(const glm::mat4& viewProjection, const Vector3& cameraPosition, const Frustum& frustum);
   void DrawSky(const Camera& camera, float aspect);
   void DrawTrails(const Vector3& cameraPosition, const glm::mat4& viewProjection);
@@ -144,7 +157,11 @@ class GlScenePass {
   void DrawWaterSurface(const WaterSurface& water, const Frustum& frustum, const Vector3& cameraPosition);
   void SetFog(Program& program) const;
 
-  Program _lit, _water, _sky, _trail;
+  // Sends what every lit draw of the frame shares to program.
+  void SetLitFrame(Program& program, const glm::mat4& viewProjection, const Vector3& cameraPosition);
+
+  // _lit draws what no point light reaches, _litPoints the rest (the same shader with its point lights).
+  Program _lit, _litPoints, _water, _sky, _trail;
   GlMeshCache _meshes;
   Stats _stats;
   bool _timeParts = false;
@@ -169,6 +186,13 @@ class GlScenePass {
   std::vector<const TrailRenderer*> _trails;
   std::vector<const WaterSurface*> _waters;
   const RenderEnvironment* _environment = nullptr;
+  // The frame's point lights and the set _litPoints was last given (-1: none yet).
+  int _pointCount = 0;
+  std::array<Vector4, MAX_POINT_LIGHTS> _pointPositionRange{};
+  std::array<Vector3, MAX_POINT_LIGHTS> _pointColor{};
+  int _sentPoints = -1;
+  std::array<Vector3, MAX_DIRECTIONAL_LIGHTS> _directionalDirection{}, _directionalColor{};
+  int _directionalCount = 0;
   std::vector<Item> _opaque;
   std::vector<Item> _transparent;
   std::vector<TrailVertex> _trailVertices;
