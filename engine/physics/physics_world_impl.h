@@ -116,6 +116,12 @@ struct PhysicsWorld::Impl {
     BodyRecord* body = nullptr;     // the body it is part of (solid) or rides on (trigger)
     bool warned = false;
     Vector3 lossyScale{1.0f};  // signed, as last read
+    // Its broadphase bounds as the grid and the trigger pass read them. A trigger without a body is
+    // looked for in Bullet's tree only by rays that may hit triggers and by triggers riding on
+    // bodies, so its leaf there follows these bounds only when one of those is about to look.
+    btVector3 boundsMin{0.0f, 0.0f, 0.0f};
+    btVector3 boundsMax{0.0f, 0.0f, 0.0f};
+    bool leafStale = false;  // its leaf in Bullet's tree lags `bounds`
     // The standalone object's pose as last given to Bullet, before it became a btTransform.
     bool posed = false;
     Vector3 posedAt{0.0f};
@@ -271,6 +277,8 @@ struct PhysicsWorld::Impl {
   void SyncStandalone();
   void SyncStandalone(std::uint32_t mask);
   void SyncStandalone(ColliderRecord& rec);
+  void MoveBounds(ColliderRecord& rec);
+  void UpdateStaleLeaves(std::uint32_t mask);
   void Remember(const ColliderRecord& rec);
   void RebuildLayerIndex();
   void WriteBack(float dt);
@@ -300,8 +308,9 @@ struct PhysicsWorld::Impl {
   void Deliver();
   void ColliderDestroyed(Collider& c);
 
-  // Queries (physics_world_queries.cpp).
-  void PrepareQuery(std::uint32_t mask);
+  // Queries (physics_world_queries.cpp). `triggerLeaves`: the query walks Bullet's tree and may
+  // return triggers, so the leaves of triggers without a body must be current too.
+  void PrepareQuery(std::uint32_t mask, bool triggerLeaves = true);
   bool Accepts(const ColliderRecord& rec, std::uint32_t mask, bool includeTriggers) const;
   bool Overlaps(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
                 const btTransform& tb);
@@ -331,7 +340,8 @@ struct PhysicsWorld::Impl {
   std::array<std::vector<Watch>, 32> standaloneByLayer;
   std::array<std::vector<int>, 32> scanByLayer;  // the Watches a query must look at itself
   std::uint32_t scannedLayers = 0;
-  QueryGrid grid;  // the standalone colliders in the Bullet world, for sphere queries
+  std::uint32_t staleLeafLayers = 0;  // layers holding a collider with `leafStale`
+  QueryGrid grid;                     // the standalone colliders in the Bullet world, for sphere queries
   // One node per transform that carries colliders; the moved ones queue themselves for the next query.
   std::vector<std::unique_ptr<TransformNode>> nodes;
   std::vector<TransformNode*> movedNodes;

@@ -56,10 +56,11 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
 };
 
 // Queries see the world as it is now: structure, bodies, and the standalone colliders they can find.
-void PhysicsWorld::Impl::PrepareQuery(std::uint32_t mask) {
+void PhysicsWorld::Impl::PrepareQuery(std::uint32_t mask, bool triggerLeaves) {
   Flush(false);
   SyncBodies(0.0f, false);
   SyncStandalone(mask);
+  if (triggerLeaves) UpdateStaleLeaves(mask);
 }
 
 bool PhysicsWorld::Impl::Overlaps(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
@@ -95,7 +96,7 @@ int PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::
                                       std::vector<Collider*>& out, bool includeTriggers) {
   out.clear();
   if (!(radius >= 0.0f) || !std::isfinite(radius) || mask == 0) return 0;
-  PrepareQuery(mask);
+  PrepareQuery(mask, false);  // standalone colliders come from the grid, not Bullet's tree
   querySphere.setUnscaledRadius(std::max(radius, MIN_SIZE));
   const btTransform pose(btQuaternion::getIdentity(), ToBt(centre));
   const btVector3 extent(radius, radius, radius);

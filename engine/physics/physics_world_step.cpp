@@ -165,11 +165,10 @@ inline bool PhysicsWorld::Impl::RefreshParams(ColliderRecord& rec, bool& shapeCh
 // sphere's pose and radius as Bullet holds them, so the exact test reads nothing else.
 QueryGrid::Entry PhysicsWorld::Impl::GridEntry(const ColliderRecord& rec) {
   QueryGrid::Entry entry;
-  const btBroadphaseProxy* proxy = rec.object->getBroadphaseHandle();
   const btVector3& origin = rec.object->getWorldTransform().getOrigin();
   for (int i = 0; i < 3; ++i) {
-    entry.min[static_cast<std::size_t>(i)] = proxy->m_aabbMin[i];
-    entry.max[static_cast<std::size_t>(i)] = proxy->m_aabbMax[i];
+    entry.min[static_cast<std::size_t>(i)] = rec.boundsMin[i];
+    entry.max[static_cast<std::size_t>(i)] = rec.boundsMax[i];
     entry.centre[static_cast<std::size_t>(i)] = origin[i];
   }
   entry.radius = rec.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE
@@ -353,8 +352,48 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderRecord& rec) {
   }
   if (!rec.inWorld) return;
   if (!PoseStandalone(rec) && !shapeChanged) return;
-  world.updateSingleAabb(rec.object.get());
+  MoveBounds(rec);
   GridMoved(rec);
+}
+
+// The bounds Bullet's updateSingleAabb gives a static object (all standalone objects are). A trigger
+// without a body never meets anything in Bullet's own pair search (the trigger pass tests shapes), so
+// its leaf waits for the tree's next reader that can find it (UpdateStaleLeaves); the tree update was
+// most of a flock's query. Everything else moves its leaf at once, as the step and rays expect.
+void PhysicsWorld::Impl::MoveBounds(ColliderRecord& rec) {
+  btCollisionObject& object = *rec.object;
+  if (!rec.trigger || rec.body) {
+    world.updateSingleAabb(&object);
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    rec.boundsMin = proxy->m_aabbMin;
+    rec.boundsMax = proxy->m_aabbMax;
+    return;
+  }
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), rec.boundsMin, rec.boundsMax);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  rec.boundsMin -= threshold;
+  rec.boundsMax += threshold;
+  rec.leafStale = true;
+  staleLeafLayers |= LayerBit(rec.layer);
+}
+
+// Gives Bullet's tree the bounds of the lagging triggers on the mask's layers, as updateSingleAabb
+// would have given them when they moved.
+void PhysicsWorld::Impl::UpdateStaleLeaves(std::uint32_t mask) {
+  const std::uint32_t layers = mask & staleLeafLayers;
+  if (layers == 0) return;
+  if (layerIndexDirty) RebuildLayerIndex();
+  staleLeafLayers &= ~layers;
+  for (std::uint32_t bits = layers; bits != 0; bits &= bits - 1) {
+    const auto layer = static_cast<std::size_t>(std::countr_zero(bits));
+    for (const Watch& w : standaloneByLayer[layer]) {
+      ColliderRecord& rec = *w.rec;
+      if (!rec.leafStale) continue;
+      rec.leafStale = false;
+      if (rec.inWorld)
+        broadphase.setAabb(rec.object->getBroadphaseHandle(), rec.boundsMin, rec.boundsMax, &dispatcher);
+    }
+  }
 }
 
 void PhysicsWorld::Impl::Remember(const ColliderRecord& rec) {
