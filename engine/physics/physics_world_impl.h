@@ -217,6 +217,14 @@ struct PhysicsWorld::Impl {
     }
   };
 
+  // Bullet's world, told before a ray walks its tree, so the leaves the ray may find are current.
+  struct World final : btDiscreteDynamicsWorld {
+    Impl* impl = nullptr;
+    World(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c) {}
+    void rayTest(const btVector3& from, const btVector3& to, RayResultCallback& callback) const override;
+  };
+
   explicit Impl(PhysicsWorld& owner);
   ~Impl();
   Impl(const Impl&) = delete;
@@ -308,9 +316,9 @@ struct PhysicsWorld::Impl {
   void Deliver();
   void ColliderDestroyed(Collider& c);
 
-  // Queries (physics_world_queries.cpp). `triggerLeaves`: the query walks Bullet's tree and may
-  // return triggers, so the leaves of triggers without a body must be current too.
-  void PrepareQuery(std::uint32_t mask, bool triggerLeaves = true);
+  // Queries (physics_world_queries.cpp).
+  void PrepareQuery(std::uint32_t mask);
+  void BeforeRayWalk(const btCollisionWorld::RayResultCallback& callback);
   bool Accepts(const ColliderRecord& rec, std::uint32_t mask, bool includeTriggers) const;
   bool Overlaps(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
                 const btTransform& tb);
@@ -328,7 +336,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  World world;
   PairFilter filter;
   btCollisionObject probeA;
   btCollisionObject probeB;

@@ -56,11 +56,27 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
 };
 
 // Queries see the world as it is now: structure, bodies, and the standalone colliders they can find.
-void PhysicsWorld::Impl::PrepareQuery(std::uint32_t mask, bool triggerLeaves) {
+void PhysicsWorld::Impl::PrepareQuery(std::uint32_t mask) {
   Flush(false);
   SyncBodies(0.0f, false);
   SyncStandalone(mask);
-  if (triggerLeaves) UpdateStaleLeaves(mask);
+}
+
+// The leaves of triggers without a body lag in Bullet's tree (MoveBounds) until a walk that may find
+// them: a ray of ours says which layers it reads and whether triggers count; any other might find any.
+void PhysicsWorld::Impl::BeforeRayWalk(const btCollisionWorld::RayResultCallback& callback) {
+  const auto* ours = dynamic_cast<const RayCallback*>(&callback);
+  if (!ours) {
+    UpdateStaleLeaves(~0u);
+  } else if (ours->hitTriggers) {
+    UpdateStaleLeaves(ours->mask);
+  }
+}
+
+void PhysicsWorld::Impl::World::rayTest(const btVector3& from, const btVector3& to,
+                                        RayResultCallback& callback) const {
+  if (impl) impl->BeforeRayWalk(callback);
+  btDiscreteDynamicsWorld::rayTest(from, to, callback);
 }
 
 bool PhysicsWorld::Impl::Overlaps(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
@@ -96,7 +112,7 @@ int PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::
                                       std::vector<Collider*>& out, bool includeTriggers) {
   out.clear();
   if (!(radius >= 0.0f) || !std::isfinite(radius) || mask == 0) return 0;
-  PrepareQuery(mask, false);  // standalone colliders come from the grid, not Bullet's tree
+  PrepareQuery(mask);
   querySphere.setUnscaledRadius(std::max(radius, MIN_SIZE));
   const btTransform pose(btQuaternion::getIdentity(), ToBt(centre));
   const btVector3 extent(radius, radius, radius);
