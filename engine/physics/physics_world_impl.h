@@ -122,10 +122,17 @@ struct PhysicsWorld::Impl {
     btVector3 boundsMin{0.0f, 0.0f, 0.0f};
     btVector3 boundsMax{0.0f, 0.0f, 0.0f};
     bool leafStale = false;  // its leaf in Bullet's tree lags `bounds`
-    // The standalone object's pose as last given to Bullet, before it became a btTransform.
+    // The standalone object's pose as last given to Bullet, before it became a btTransform, and what
+    // it was computed from: the transform's own values and its parent chain's version.
     bool posed = false;
     Vector3 posedAt{0.0f};
     Quaternion posedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    const Transform* posedParent = nullptr;
+    std::uint64_t posedParentVersion = 0;
+    Vector3 posedLocalPosition{0.0f};
+    Quaternion posedLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 posedLocalScale{1.0f};
+    Vector3 posedCentre{0.0f};
     std::unique_ptr<btCollisionShape> shape;  // what the world uses (scaled wrapper for meshes)
     std::unique_ptr<btCollisionObject> object;
     // Mesh and terrain data owned here, so asset edits never pull memory from under Bullet.

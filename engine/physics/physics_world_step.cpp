@@ -91,13 +91,30 @@ bool PhysicsWorld::Impl::PoseStandalone(ColliderRecord& rec) {
   const Transform& t = c.GetTransform();
   Vector3 local = c.center;
   if (rec.params.kind == ColliderShape::Terrain) local += rec.params.fieldSize * 0.5f;
-  const Vector3 at = t.TransformPoint(local);
-  const Quaternion rotation = t.Rotation();
   // Bit for bit on purpose: a pose that differs only in the sign of a zero is given to Bullet again.
   // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
-  if (rec.posed && std::memcmp(&at, &rec.posedAt, sizeof at) == 0 &&
-      std::memcmp(&rotation, &rec.posedRotation, sizeof rotation) == 0)
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  // The world pose is a function of the transform's own values and its parent chain (whose version
+  // grows with any write there): with none of them changed, neither did the pose, and the world
+  // matrix need not be rebuilt for a write that put back what was there.
+  const Transform* parent = t.Parent();
+  const std::uint64_t parentVersion = parent ? parent->Version() : 0;
+  const Vector3 localPosition = t.LocalPosition();
+  const Quaternion localRotation = t.LocalRotation();
+  const Vector3 localScale = t.LocalScale();
+  if (rec.posed && parent == rec.posedParent && parentVersion == rec.posedParentVersion &&
+      same(localPosition, rec.posedLocalPosition) && same(localRotation, rec.posedLocalRotation) &&
+      same(localScale, rec.posedLocalScale) && same(local, rec.posedCentre))
     return false;
+  rec.posedParent = parent;
+  rec.posedParentVersion = parentVersion;
+  rec.posedLocalPosition = localPosition;
+  rec.posedLocalRotation = localRotation;
+  rec.posedLocalScale = localScale;
+  rec.posedCentre = local;
+  const Vector3 at = t.TransformPoint(local);
+  const Quaternion rotation = t.Rotation();
+  if (rec.posed && same(at, rec.posedAt) && same(rotation, rec.posedRotation)) return false;
   // NOLINTEND(bugprone-suspicious-memory-comparison)
   rec.posed = true;
   rec.posedAt = at;
