@@ -331,7 +331,12 @@ struct PhysicsWorld::Impl {
                 const btTransform& tb);
   int OverlapSphere(const Vector3& centre, float radius, std::uint32_t mask, std::vector<Collider*>& out,
                     bool includeTriggers);
-  static void SortById(std::vector<Collider*>& out);
+  struct Hit {
+    std::uint32_t id = 0;
+    Collider* collider = nullptr;
+  };
+  void AddHit(Collider* c) { hits.push_back({c->InstanceId(), c}); }
+  void SortHits(std::vector<Collider*>& out);
   struct RayCallback;
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t mask,
                RaycastHit& hit, bool hitTriggers);
@@ -379,6 +384,7 @@ struct PhysicsWorld::Impl {
   std::vector<Component*> recipients;
   std::vector<Component*> destroyRecipients;
   std::vector<btBroadphaseProxy*> candidates;
+  std::vector<Hit> hits;                   // a sphere query's, with the ids they are sorted by
   std::vector<btBroadphaseProxy*> riders;  // the triggers riding on bodies, gathered each step
   btNodeStack stack;
   Collision scratch;

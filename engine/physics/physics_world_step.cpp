@@ -192,6 +192,8 @@ QueryGrid::Entry PhysicsWorld::Impl::GridEntry(const ColliderRecord& rec) {
                      ? static_cast<const btSphereShape*>(rec.shape.get())->getRadius()
                      : -1.0f;
   entry.trigger = rec.trigger;
+  entry.handle = rec.collider;
+  entry.id = rec.collider->InstanceId();
   return entry;
 }
 

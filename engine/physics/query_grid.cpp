@@ -29,6 +29,8 @@ void QueryGrid::CopyEntry(Item& item, int index, const Entry& entry) {
   item.centre = entry.centre;
   item.radius = entry.radius;
   item.trigger = entry.trigger;
+  item.id = entry.id;
+  item.handle = entry.handle;
 }
 
 // A slot no query box can meet; its key stays, so its bucket stays in order.
@@ -104,6 +106,7 @@ int QueryGrid::Insert(int layer, void* owner, const Entry& entry) {
     // Moving, leaving and sorting must not allocate in flight.
     g.freeItems.reserve(g.items.capacity());
     g.overflow.reserve(g.items.capacity());
+    g.found.resize(g.items.capacity());
     g.slots.reserve(g.items.capacity());
     g.keys.reserve(g.items.capacity());
   }
