@@ -97,7 +97,7 @@ struct PhysicsWorld::Impl {
   };
 
   struct ColliderRecord {
-    // What the step and a re-pose read first, together.
+    // What the step and a re-pose read first, together: the first two cache lines.
     Collider* collider = nullptr;          // null once the component left the world
     const Transform* transform = nullptr;  // the collider's object's, cached: read every step
     std::uint64_t transformVersion = ~std::uint64_t{0};
@@ -106,14 +106,24 @@ struct PhysicsWorld::Impl {
     bool trigger = false;
     bool inWorld = false;  // standalone object added to the Bullet world
     bool hasShape = false;
-    ShapeParams params;
-    const Transform* parent = nullptr;  // its parent when placed, to notice re-parenting
+    bool posed = false;
+    bool leafStale = false;     // its leaf in Bullet's tree lags `bounds`
+    bool resizeQueued = false;  // on `resized` until the next query or step
     int layer = 0;
     int watchIndex = -1;            // its entry in the layer index, while that is current
     int gridItem = -1;              // its entry in its layer's grid, while in the Bullet world
-    bool resizeQueued = false;      // on `resized` until the next query or step
     TransformNode* node = nullptr;  // null when another observer holds the transform: scanned instead
-    BodyRecord* body = nullptr;     // the body it is part of (solid) or rides on (trigger)
+    // What the standalone object's pose was last computed from: the transform's own values, its
+    // centre and its parent chain's version.
+    const Transform* posedParent = nullptr;
+    std::uint64_t posedParentVersion = 0;
+    Vector3 posedLocalPosition{0.0f};
+    Quaternion posedLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 posedLocalScale{1.0f};
+    Vector3 posedCentre{0.0f};
+    ShapeParams params;
+    const Transform* parent = nullptr;  // its parent when placed, to notice re-parenting
+    BodyRecord* body = nullptr;         // the body it is part of (solid) or rides on (trigger)
     bool warned = false;
     Vector3 lossyScale{1.0f};  // signed, as last read
     // Its broadphase bounds as the grid and the trigger pass read them. A trigger without a body is
@@ -121,18 +131,9 @@ struct PhysicsWorld::Impl {
     // bodies, so its leaf there follows these bounds only when one of those is about to look.
     btVector3 boundsMin{0.0f, 0.0f, 0.0f};
     btVector3 boundsMax{0.0f, 0.0f, 0.0f};
-    bool leafStale = false;  // its leaf in Bullet's tree lags `bounds`
-    // The standalone object's pose as last given to Bullet, before it became a btTransform, and what
-    // it was computed from: the transform's own values and its parent chain's version.
-    bool posed = false;
+    // The standalone object's pose as last given to Bullet, before it became a btTransform.
     Vector3 posedAt{0.0f};
     Quaternion posedRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    const Transform* posedParent = nullptr;
-    std::uint64_t posedParentVersion = 0;
-    Vector3 posedLocalPosition{0.0f};
-    Quaternion posedLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 posedLocalScale{1.0f};
-    Vector3 posedCentre{0.0f};
     std::unique_ptr<btCollisionShape> shape;  // what the world uses (scaled wrapper for meshes)
     std::unique_ptr<btCollisionObject> object;
     // Mesh and terrain data owned here, so asset edits never pull memory from under Bullet.
@@ -277,6 +278,7 @@ struct PhysicsWorld::Impl {
   void ForgetMoved();
   void PurgeDeadNodes();
   static bool PoseStandalone(ColliderRecord& rec);
+  static inline bool PoseInputsKept(const ColliderRecord& rec, const Vector3& centre);
   // Inline and defined in physics_world_step.cpp, their only user, so that a query's per-collider loops
   // inline them.
   static inline bool ParamsChanged(const Collider& c, const ShapeParams& p);

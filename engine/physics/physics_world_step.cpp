@@ -91,27 +91,17 @@ bool PhysicsWorld::Impl::PoseStandalone(ColliderRecord& rec) {
   const Transform& t = c.GetTransform();
   Vector3 local = c.center;
   if (rec.params.kind == ColliderShape::Terrain) local += rec.params.fieldSize * 0.5f;
+  if (rec.posed && PoseInputsKept(rec, local)) return false;
+  const Transform* parent = t.Parent();
+  rec.posedParent = parent;
+  rec.posedParentVersion = parent ? parent->Version() : 0;
+  rec.posedLocalPosition = t.LocalPosition();
+  rec.posedLocalRotation = t.LocalRotation();
+  rec.posedLocalScale = t.LocalScale();
+  rec.posedCentre = local;
   // Bit for bit on purpose: a pose that differs only in the sign of a zero is given to Bullet again.
   // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
   const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-  // The world pose is a function of the transform's own values and its parent chain (whose version
-  // grows with any write there): with none of them changed, neither did the pose, and the world
-  // matrix need not be rebuilt for a write that put back what was there.
-  const Transform* parent = t.Parent();
-  const std::uint64_t parentVersion = parent ? parent->Version() : 0;
-  const Vector3 localPosition = t.LocalPosition();
-  const Quaternion localRotation = t.LocalRotation();
-  const Vector3 localScale = t.LocalScale();
-  if (rec.posed && parent == rec.posedParent && parentVersion == rec.posedParentVersion &&
-      same(localPosition, rec.posedLocalPosition) && same(localRotation, rec.posedLocalRotation) &&
-      same(localScale, rec.posedLocalScale) && same(local, rec.posedCentre))
-    return false;
-  rec.posedParent = parent;
-  rec.posedParentVersion = parentVersion;
-  rec.posedLocalPosition = localPosition;
-  rec.posedLocalRotation = localRotation;
-  rec.posedLocalScale = localScale;
-  rec.posedCentre = local;
   const Vector3 at = t.TransformPoint(local);
   const Quaternion rotation = t.Rotation();
   if (rec.posed && same(at, rec.posedAt) && same(rotation, rec.posedRotation)) return false;
@@ -121,6 +111,24 @@ bool PhysicsWorld::Impl::PoseStandalone(ColliderRecord& rec) {
   rec.posedRotation = rotation;
   rec.object->setWorldTransform(MakeTransform(at, rotation));
   return true;
+}
+
+// The world pose is a function of the transform's own values, the collider's centre and the parent
+// chain (whose version grows with any write there): with none of them changed bit for bit, neither
+// did the pose, nor the world scale, and nothing need be recomputed for a write that put back what
+// was there.
+inline bool PhysicsWorld::Impl::PoseInputsKept(const ColliderRecord& rec, const Vector3& centre) {
+  // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const Transform& t = *rec.transform;
+  const Transform* parent = t.Parent();
+  const Vector3 localPosition = t.LocalPosition();
+  const Quaternion localRotation = t.LocalRotation();
+  const Vector3 localScale = t.LocalScale();
+  return parent == rec.posedParent && (parent ? parent->Version() : 0) == rec.posedParentVersion &&
+         same(localPosition, rec.posedLocalPosition) && same(localRotation, rec.posedLocalRotation) &&
+         same(localScale, rec.posedLocalScale) && same(centre, rec.posedCentre);
+  // NOLINTEND(bugprone-suspicious-memory-comparison)
 }
 
 // True when the collider's parameters differ from those its shape was built from. Compares in
@@ -360,6 +368,15 @@ void PhysicsWorld::Impl::SyncStandalone(std::uint32_t mask) {
 
 void PhysicsWorld::Impl::SyncStandalone(ColliderRecord& rec) {
   if (!rec.collider || !rec.placed || rec.inCompound) return;
+  // A box, sphere or capsule written back as it was: same pose, scale and size, only a new version.
+  const ColliderShape kind = rec.params.kind;
+  const bool simple =
+      kind == ColliderShape::Box || kind == ColliderShape::Sphere || kind == ColliderShape::Capsule;
+  if (rec.posed && rec.hasShape && simple && !DimsChanged(*rec.collider, rec.params.kind, rec.params.dims) &&
+      PoseInputsKept(rec, rec.collider->center)) {
+    rec.transformVersion = rec.transform->Version();
+    return;
+  }
   bool shapeChanged = false;
   if (!RefreshParams(rec, shapeChanged)) return;
   if (!layerIndexDirty && rec.watchIndex >= 0) Remember(rec);
