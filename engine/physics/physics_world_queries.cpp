@@ -115,7 +115,7 @@ int PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::
   PrepareQuery(mask);
   hits.clear();
   querySphere.setUnscaledRadius(std::max(radius, MIN_SIZE));
-  const btTransform pose(btQuaternion::getIdentity(), ToBt(centre));
+  const btTransform pose(btMatrix3x3::getIdentity(), ToBt(centre));  // as from the unit quaternion
   const btVector3 extent(radius, radius, radius);
   const btVector3 min = ToBt(centre) - extent;
   const btVector3 max = ToBt(centre) + extent;
