@@ -372,10 +372,15 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderRecord& rec) {
   const ColliderShape kind = rec.params.kind;
   const bool simple =
       kind == ColliderShape::Box || kind == ColliderShape::Sphere || kind == ColliderShape::Capsule;
-  if (rec.posed && rec.hasShape && simple && !DimsChanged(*rec.collider, rec.params.kind, rec.params.dims) &&
-      PoseInputsKept(rec, rec.collider->center)) {
-    rec.transformVersion = rec.transform->Version();
-    return;
+  if (rec.posed && rec.hasShape && simple) {
+    const std::uint64_t version = rec.transform->Version();
+    if (version == rec.transformVersion) {
+      if (!DimsChanged(*rec.collider, kind, rec.params.dims)) return;  // untouched since the last look
+    } else if (!DimsChanged(*rec.collider, kind, rec.params.dims) &&
+               PoseInputsKept(rec, rec.collider->center)) {
+      rec.transformVersion = version;
+      return;
+    }
   }
   bool shapeChanged = false;
   if (!RefreshParams(rec, shapeChanged)) return;
