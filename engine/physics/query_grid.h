@@ -88,6 +88,8 @@ class QueryGrid {
     std::vector<std::uint32_t> stamps;  // the last query that read each bucket
     std::vector<int> overflow;          // items outside `slots`: new, moved to another bucket, or large
     std::vector<int> found;             // a query's slots whose bounds meet its box, before the visits
+    std::vector<int> moved;             // Resort's: the overflow items that have a bucket, in order
+    std::vector<Box> spare;             // Resort's: the slots being rebuilt
     std::size_t bucketCount = 0;        // a power of two
     float reach = 0.0f;  // the largest half extent of a bucketed item: how far its centre can lie outside
     int live = 0;
@@ -118,6 +120,7 @@ class QueryGrid {
   static void KillSlot(Layer& g, Item& item);
   static void ToOverflow(Layer& g, Item& item);
   static void Sort(Layer& g);
+  static void Resort(Layer& g);
   Layer& LayerAt(int layer) {
     return _layers[static_cast<std::size_t>(std::clamp(layer, 0, LAYER_COUNT - 1))];
   }
@@ -147,7 +150,7 @@ void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const
   for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1) {
     Layer& g = _layers[static_cast<std::size_t>(std::countr_zero(bits))];
     if (g.live == 0) continue;
-    if (g.overflow.size() > 4 + static_cast<std::size_t>(g.live) / 256) Sort(g);
+    if (g.overflow.size() > 4 + static_cast<std::size_t>(g.live) / 256) Resort(g);
     for (int index : g.overflow) {
       const Item& item = g.items[static_cast<std::size_t>(index)];
       if (meets(item.box)) visit(item);
