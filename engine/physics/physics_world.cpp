@@ -41,6 +41,7 @@ void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatc
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+  world.impl = this;
   world.setGravity(ToBt(Physics::DEFAULT_GRAVITY));
   world.setForceUpdateAllAabbs(false);
   filter.impl = this;
@@ -94,6 +95,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
   Observe(*rec, c.GetTransform());
   colliders.push_back(std::move(rec));
   resized.reserve(colliders.size());
+  hits.reserve(colliders.size());
   riders.reserve(colliders.size());
   candidates.reserve(colliders.size() + bodies.size());
   structureDirty = true;
@@ -113,6 +115,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   c._handle = nullptr;
   if (rec) {
     Unobserve(*rec);
+    GridRemove(*rec);  // the grid hands its colliders out without looking at their records
     rec->collider = nullptr;
     // The record may go at the next flush: the queue must not keep it.
     if (rec->resizeQueued) std::erase(resized, rec);

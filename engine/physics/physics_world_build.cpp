@@ -228,6 +228,10 @@ void PhysicsWorld::Impl::AddStandaloneToWorld(ColliderRecord& rec) {
   world.addCollisionObject(rec.object.get(), static_cast<int>(LayerBit(rec.layer)),
                            static_cast<int>(Physics::LayerCollisionMask(rec.layer)));
   rec.inWorld = true;
+  const btBroadphaseProxy* proxy = rec.object->getBroadphaseHandle();
+  rec.boundsMin = proxy->m_aabbMin;
+  rec.boundsMax = proxy->m_aabbMax;
+  rec.leafStale = false;
   GridInsert(rec);
 }
 
@@ -236,6 +240,7 @@ void PhysicsWorld::Impl::RemoveStandaloneFromWorld(ColliderRecord& rec) {
   GridRemove(rec);
   world.removeCollisionObject(rec.object.get());
   rec.inWorld = false;
+  rec.leafStale = false;
 }
 
 void PhysicsWorld::Impl::Place(ColliderRecord& rec, const Home& h) {

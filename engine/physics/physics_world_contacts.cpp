@@ -167,15 +167,17 @@ void PhysicsWorld::Impl::CollectTriggers() {
     if (owned->collider && owned->inWorld && owned->body)
       riders.push_back(owned->object->getBroadphaseHandle());
   }
+  // A riding trigger walks the tree, where static triggers must then be where they are.
+  if (!riders.empty()) UpdateStaleLeaves(~0u);
   for (auto& owned : colliders) {
     ColliderRecord& rec = *owned;
     if (!rec.collider || !rec.inWorld || !rec.trigger) continue;
     const btBroadphaseProxy* proxy = rec.object->getBroadphaseHandle();
     if (rec.body) {
-      TreeQuery(proxy->m_aabbMin, proxy->m_aabbMax);
+      TreeQuery(rec.boundsMin, rec.boundsMax);
     } else {
       candidates.clear();
-      const btDbvtVolume volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+      const btDbvtVolume volume = btDbvtVolume::FromMM(rec.boundsMin, rec.boundsMax);
       auto consider = [&](btBroadphaseProxy* other) {
         const auto* leafProxy = static_cast<const btDbvtProxy*>(other);
         if (leafProxy && leafProxy->leaf && Intersect(volume, leafProxy->leaf->volume))

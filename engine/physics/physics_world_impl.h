@@ -98,7 +98,7 @@ struct PhysicsWorld::Impl {
   };
 
   struct ColliderRecord {
-    // What the step and a re-pose read first, together.
+    // What the step and a re-pose read first, together: the first two cache lines.
     Collider* collider = nullptr;          // null once the component left the world
     const Transform* transform = nullptr;  // the collider's object's, cached: read every step
     std::uint64_t transformVersion = ~std::uint64_t{0};
@@ -107,18 +107,32 @@ struct PhysicsWorld::Impl {
     bool trigger = false;
     bool inWorld = false;  // standalone object added to the Bullet world
     bool hasShape = false;
-    ShapeParams params;
-    const Transform* parent = nullptr;  // its parent when placed, to notice re-parenting
+    bool posed = false;
+    bool leafStale = false;     // its leaf in Bullet's tree lags `bounds`
+    bool resizeQueued = false;  // on `resized` until the next query or step
     int layer = 0;
     int watchIndex = -1;            // its entry in the layer index, while that is current
     int gridItem = -1;              // its entry in its layer's grid, while in the Bullet world
-    bool resizeQueued = false;      // on `resized` until the next query or step
     TransformNode* node = nullptr;  // null when another observer holds the transform: scanned instead
-    BodyRecord* body = nullptr;     // the body it is part of (solid) or rides on (trigger)
+    // What the standalone object's pose was last computed from: the transform's own values, its
+    // centre and its parent chain's version.
+    const Transform* posedParent = nullptr;
+    std::uint64_t posedParentVersion = 0;
+    Vector3 posedLocalPosition{0.0f};
+    Quaternion posedLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 posedLocalScale{1.0f};
+    Vector3 posedCentre{0.0f};
+    ShapeParams params;
+    const Transform* parent = nullptr;  // its parent when placed, to notice re-parenting
+    BodyRecord* body = nullptr;         // the body it is part of (solid) or rides on (trigger)
     bool warned = false;
     Vector3 lossyScale{1.0f};  // signed, as last read
+    // Its broadphase bounds as the grid and the trigger pass read them. A trigger without a body is
+    // looked for in Bullet's tree only by rays that may hit triggers and by triggers riding on
+    // bodies, so its leaf there follows these bounds only when one of those is about to look.
+    btVector3 boundsMin{0.0f, 0.0f, 0.0f};
+    btVector3 boundsMax{0.0f, 0.0f, 0.0f};
     // The standalone object's pose as last given to Bullet, before it became a btTransform.
-    bool posed = false;
     Vector3 posedAt{0.0f};
     Quaternion posedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::unique_ptr<btCollisionShape> shape;  // what the world uses (scaled wrapper for meshes)
@@ -212,6 +226,14 @@ struct PhysicsWorld::Impl {
     }
   };
 
+  // Bullet's world, told before a ray walks its tree, so the leaves the ray may find are current.
+  struct World final : btDiscreteDynamicsWorld {
+    Impl* impl = nullptr;
+    World(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c) {}
+    void rayTest(const btVector3& from, const btVector3& to, RayResultCallback& callback) const override;
+  };
+
   explicit Impl(PhysicsWorld& owner);
   ~Impl();
   Impl(const Impl&) = delete;
@@ -257,6 +279,7 @@ struct PhysicsWorld::Impl {
   void ForgetMoved();
   void PurgeDeadNodes();
   static bool PoseStandalone(ColliderRecord& rec);
+  static inline bool PoseInputsKept(const ColliderRecord& rec, const Vector3& centre);
   // Inline and defined in physics_world_step.cpp, their only user, so that a query's per-collider loops
   // inline them.
   static inline bool ParamsChanged(const Collider& c, const ShapeParams& p);
@@ -272,6 +295,8 @@ struct PhysicsWorld::Impl {
   void SyncStandalone();
   void SyncStandalone(std::uint32_t mask);
   void SyncStandalone(ColliderRecord& rec);
+  void MoveBounds(ColliderRecord& rec);
+  void UpdateStaleLeaves(std::uint32_t mask);
   void Remember(const ColliderRecord& rec);
   void RebuildLayerIndex();
   void WriteBack(float dt);
@@ -303,18 +328,24 @@ struct PhysicsWorld::Impl {
 
   // Queries (physics_world_queries.cpp).
   void PrepareQuery(std::uint32_t mask);
+  void BeforeRayWalk(const btCollisionWorld::RayResultCallback& callback);
   bool Accepts(const ColliderRecord& rec, std::uint32_t mask, bool includeTriggers) const;
   bool Overlaps(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
                 const btTransform& tb);
   int OverlapSphere(const Vector3& centre, float radius, std::uint32_t mask, std::vector<Collider*>& out,
                     bool includeTriggers);
-  static void SortById(std::vector<Collider*>& out);
+  struct Hit {
+    std::uint32_t id = 0;
+    Collider* collider = nullptr;
+  };
+  void AddHit(Collider* c) { hits.push_back({c->InstanceId(), c}); }
+  void SortHits(std::vector<Collider*>& out);
   struct RayCallback;
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t mask,
                RaycastHit& hit, bool hitTriggers);
   bool CastRay(const Vector3& origin, const Vector3& dir, float distance, std::uint32_t mask,
                bool hitTriggers, RaycastHit& hit);
-  int RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t mask, std::span<RaycastHit> hits,
+  int RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t mask, std::span<RaycastHit> out,
                    bool hitTriggers);
   // Rays' candidates without Bullet's broadphase trees (physics_world_rays.cpp): the colliders whose
   // bounds meet a box, gathered once, then for each ray those whose bounds its segment enters, tested
@@ -340,7 +371,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  World world;
   PairFilter filter;
   btCollisionObject probeA;
   btCollisionObject probeB;
@@ -352,7 +383,8 @@ struct PhysicsWorld::Impl {
   std::array<std::vector<Watch>, 32> standaloneByLayer;
   std::array<std::vector<int>, 32> scanByLayer;  // the Watches a query must look at itself
   std::uint32_t scannedLayers = 0;
-  QueryGrid grid;  // the standalone colliders in the Bullet world, for sphere queries
+  std::uint32_t staleLeafLayers = 0;  // layers holding a collider with `leafStale`
+  QueryGrid grid;                     // the standalone colliders in the Bullet world, for sphere queries
   // One node per transform that carries colliders; the moved ones queue themselves for the next query.
   std::vector<std::unique_ptr<TransformNode>> nodes;
   std::vector<TransformNode*> movedNodes;
@@ -375,6 +407,7 @@ struct PhysicsWorld::Impl {
   std::vector<Component*> recipients;
   std::vector<Component*> destroyRecipients;
   std::vector<btBroadphaseProxy*> candidates;
+  std::vector<Hit> hits;                   // a sphere query's, with the ids they are sorted by
   std::vector<btBroadphaseProxy*> riders;  // the triggers riding on bodies, gathered each step
   std::vector<RayCandidate> rayCandidates;
   std::vector<RayEntry> rayEntries;

@@ -62,6 +62,23 @@ void PhysicsWorld::Impl::PrepareQuery(std::uint32_t mask) {
   SyncStandalone(mask);
 }
 
+// The leaves of triggers without a body lag in Bullet's tree (MoveBounds) until a walk that may find
+// them: a ray of ours says which layers it reads and whether triggers count; any other might find any.
+void PhysicsWorld::Impl::BeforeRayWalk(const btCollisionWorld::RayResultCallback& callback) {
+  const auto* ours = dynamic_cast<const RayCallback*>(&callback);
+  if (!ours) {
+    UpdateStaleLeaves(~0u);
+  } else if (ours->hitTriggers) {
+    UpdateStaleLeaves(ours->mask);
+  }
+}
+
+void PhysicsWorld::Impl::World::rayTest(const btVector3& from, const btVector3& to,
+                                        RayResultCallback& callback) const {
+  if (impl) impl->BeforeRayWalk(callback);
+  btDiscreteDynamicsWorld::rayTest(from, to, callback);
+}
+
 bool PhysicsWorld::Impl::Overlaps(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
                                   const btTransform& tb) {
   if (a->getShapeType() == SPHERE_SHAPE_PROXYTYPE && b->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
@@ -96,8 +113,9 @@ int PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::
   out.clear();
   if (!(radius >= 0.0f) || !std::isfinite(radius) || mask == 0) return 0;
   PrepareQuery(mask);
+  hits.clear();
   querySphere.setUnscaledRadius(std::max(radius, MIN_SIZE));
-  const btTransform pose(btQuaternion::getIdentity(), ToBt(centre));
+  const btTransform pose(btMatrix3x3::getIdentity(), ToBt(centre));  // as from the unit quaternion
   const btVector3 extent(radius, radius, radius);
   const btVector3 min = ToBt(centre) - extent;
   const btVector3 max = ToBt(centre) + extent;
@@ -118,7 +136,7 @@ int PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::
       btVector3 cmax;
       child.shape->getAabb(childPose, cmin, cmax);
       if (!TestAabbAgainstAabb2(cmin, cmax, min, max)) continue;
-      if (Overlaps(&querySphere, pose, child.shape.get(), childPose)) out.push_back(child.collider);
+      if (Overlaps(&querySphere, pose, child.shape.get(), childPose)) AddHit(child.collider);
     }
   }
   const btScalar queryRadius = querySphere.getRadius();
@@ -126,37 +144,38 @@ int PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::
   const std::array<float, 3> qmax = {max.x(), max.y(), max.z()};
   grid.Query(mask, qmin, qmax, [&](const QueryGrid::Item& item) {
     if (!includeTriggers && item.trigger) return;
-    const ColliderRecord& rec = *static_cast<const ColliderRecord*>(item.owner);
     if (item.radius >= 0.0f) {
-      // Overlaps' sphere pair on the copies: the same inputs, so the same answer.
+      // Overlaps' sphere pair on the copies: the same inputs, so the same answer, and the collider
+      // and its id from the grid too (a removed collider leaves the grid at once).
       const btVector3 diff = pose.getOrigin() - btVector3(item.centre[0], item.centre[1], item.centre[2]);
       const btScalar len = diff.length();
       const btScalar reach = queryRadius + item.radius;
       if (!(!(len > reach) && len - reach <= 0.0f)) return;
-      if (rec.collider) out.push_back(rec.collider);
+      if (item.handle) hits.push_back({item.id, static_cast<Collider*>(item.handle)});
       return;
     }
+    const ColliderRecord& rec = *static_cast<const ColliderRecord*>(item.owner);
     if (!Accepts(rec, mask, includeTriggers)) return;
-    if (Overlaps(&querySphere, pose, rec.shape.get(), rec.object->getWorldTransform()))
-      out.push_back(rec.collider);
+    if (Overlaps(&querySphere, pose, rec.shape.get(), rec.object->getWorldTransform())) AddHit(rec.collider);
   });
-  SortById(out);
+  SortHits(out);
   return static_cast<int>(out.size());
 }
 
 // Ids are unique, so any sort gives the same order; a flock's few results take an insertion sort.
-void PhysicsWorld::Impl::SortById(std::vector<Collider*>& out) {
-  const auto byId = [](const Collider* a, const Collider* b) { return a->InstanceId() < b->InstanceId(); };
-  if (out.size() > 16) {
-    std::sort(out.begin(), out.end(), byId);
-    return;
+void PhysicsWorld::Impl::SortHits(std::vector<Collider*>& out) {
+  const auto byId = [](const Hit& a, const Hit& b) { return a.id < b.id; };
+  if (hits.size() > 16) {
+    std::sort(hits.begin(), hits.end(), byId);
+  } else {
+    for (std::size_t i = 1; i < hits.size(); ++i) {
+      const Hit h = hits[i];
+      std::size_t j = i;
+      for (; j > 0 && byId(h, hits[j - 1]); --j) hits[j] = hits[j - 1];
+      hits[j] = h;
+    }
   }
-  for (std::size_t i = 1; i < out.size(); ++i) {
-    Collider* c = out[i];
-    std::size_t j = i;
-    for (; j > 0 && byId(c, out[j - 1]); --j) out[j] = out[j - 1];
-    out[j] = c;
-  }
+  for (const Hit& h : hits) out.push_back(h.collider);
 }
 
 namespace {
@@ -205,13 +224,13 @@ bool PhysicsWorld::Impl::CastRay(const Vector3& origin, const Vector3& dir, floa
 
 // The candidates are gathered once, within the bounds of all the segments together.
 int PhysicsWorld::Impl::RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t mask,
-                                     std::span<RaycastHit> hits, bool hitTriggers) {
-  const std::size_t n = std::min(rays.size(), hits.size());
+                                     std::span<RaycastHit> out, bool hitTriggers) {
+  const std::size_t n = std::min(rays.size(), out.size());
   std::array<float, 3> min = {INFINITY, INFINITY, INFINITY};
   std::array<float, 3> max = {-INFINITY, -INFINITY, -INFINITY};
   bool any = false;
   for (std::size_t i = 0; i < n; ++i) {
-    hits[i] = RaycastHit{};
+    out[i] = RaycastHit{};
     const Physics::Ray& ray = rays[i];
     Vector3 dir{0.0f};
     float distance = 0.0f;
@@ -233,7 +252,7 @@ int PhysicsWorld::Impl::RaycastBatch(std::span<const Physics::Ray> rays, std::ui
     Vector3 dir{0.0f};
     float distance = 0.0f;
     if (!RaySegment(ray.direction, ray.maxDistance, dir, distance)) continue;
-    if (CastRay(ray.origin, dir, distance, mask, hitTriggers, hits[i])) ++count;
+    if (CastRay(ray.origin, dir, distance, mask, hitTriggers, out[i])) ++count;
   }
   return count;
 }

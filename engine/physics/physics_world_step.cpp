@@ -91,19 +91,44 @@ bool PhysicsWorld::Impl::PoseStandalone(ColliderRecord& rec) {
   const Transform& t = c.GetTransform();
   Vector3 local = c.center;
   if (rec.params.kind == ColliderShape::Terrain) local += rec.params.fieldSize * 0.5f;
-  const Vector3 at = t.TransformPoint(local);
-  const Quaternion rotation = t.Rotation();
+  if (rec.posed && PoseInputsKept(rec, local)) return false;
+  const Transform* parent = t.Parent();
+  rec.posedParent = parent;
+  rec.posedParentVersion = parent ? parent->Version() : 0;
+  rec.posedLocalPosition = t.LocalPosition();
+  rec.posedLocalRotation = t.LocalRotation();
+  rec.posedLocalScale = t.LocalScale();
+  rec.posedCentre = local;
   // Bit for bit on purpose: a pose that differs only in the sign of a zero is given to Bullet again.
   // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
-  if (rec.posed && std::memcmp(&at, &rec.posedAt, sizeof at) == 0 &&
-      std::memcmp(&rotation, &rec.posedRotation, sizeof rotation) == 0)
-    return false;
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const Vector3 at = t.TransformPoint(local);
+  const Quaternion rotation = t.Rotation();
+  if (rec.posed && same(at, rec.posedAt) && same(rotation, rec.posedRotation)) return false;
   // NOLINTEND(bugprone-suspicious-memory-comparison)
   rec.posed = true;
   rec.posedAt = at;
   rec.posedRotation = rotation;
   rec.object->setWorldTransform(MakeTransform(at, rotation));
   return true;
+}
+
+// The world pose is a function of the transform's own values, the collider's centre and the parent
+// chain (whose version grows with any write there): with none of them changed bit for bit, neither
+// did the pose, nor the world scale, and nothing need be recomputed for a write that put back what
+// was there.
+inline bool PhysicsWorld::Impl::PoseInputsKept(const ColliderRecord& rec, const Vector3& centre) {
+  // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const Transform& t = *rec.transform;
+  const Transform* parent = t.Parent();
+  const Vector3 localPosition = t.LocalPosition();
+  const Quaternion localRotation = t.LocalRotation();
+  const Vector3 localScale = t.LocalScale();
+  return parent == rec.posedParent && (parent ? parent->Version() : 0) == rec.posedParentVersion &&
+         same(localPosition, rec.posedLocalPosition) && same(localRotation, rec.posedLocalRotation) &&
+         same(localScale, rec.posedLocalScale) && same(centre, rec.posedCentre);
+  // NOLINTEND(bugprone-suspicious-memory-comparison)
 }
 
 // True when the collider's parameters differ from those its shape was built from. Compares in
@@ -165,17 +190,18 @@ inline bool PhysicsWorld::Impl::RefreshParams(ColliderRecord& rec, bool& shapeCh
 // sphere's pose and radius as Bullet holds them, so the exact test reads nothing else.
 QueryGrid::Entry PhysicsWorld::Impl::GridEntry(const ColliderRecord& rec) {
   QueryGrid::Entry entry;
-  const btBroadphaseProxy* proxy = rec.object->getBroadphaseHandle();
   const btVector3& origin = rec.object->getWorldTransform().getOrigin();
   for (int i = 0; i < 3; ++i) {
-    entry.min[static_cast<std::size_t>(i)] = proxy->m_aabbMin[i];
-    entry.max[static_cast<std::size_t>(i)] = proxy->m_aabbMax[i];
+    entry.min[static_cast<std::size_t>(i)] = rec.boundsMin[i];
+    entry.max[static_cast<std::size_t>(i)] = rec.boundsMax[i];
     entry.centre[static_cast<std::size_t>(i)] = origin[i];
   }
   entry.radius = rec.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE
                      ? static_cast<const btSphereShape*>(rec.shape.get())->getRadius()
                      : -1.0f;
   entry.trigger = rec.trigger;
+  entry.handle = rec.collider;
+  entry.id = rec.collider->InstanceId();
   return entry;
 }
 
@@ -342,6 +368,20 @@ void PhysicsWorld::Impl::SyncStandalone(std::uint32_t mask) {
 
 void PhysicsWorld::Impl::SyncStandalone(ColliderRecord& rec) {
   if (!rec.collider || !rec.placed || rec.inCompound) return;
+  // A box, sphere or capsule written back as it was: same pose, scale and size, only a new version.
+  const ColliderShape kind = rec.params.kind;
+  const bool simple =
+      kind == ColliderShape::Box || kind == ColliderShape::Sphere || kind == ColliderShape::Capsule;
+  if (rec.posed && rec.hasShape && simple) {
+    const std::uint64_t version = rec.transform->Version();
+    if (version == rec.transformVersion) {
+      if (!DimsChanged(*rec.collider, kind, rec.params.dims)) return;  // untouched since the last look
+    } else if (!DimsChanged(*rec.collider, kind, rec.params.dims) &&
+               PoseInputsKept(rec, rec.collider->center)) {
+      rec.transformVersion = version;
+      return;
+    }
+  }
   bool shapeChanged = false;
   if (!RefreshParams(rec, shapeChanged)) return;
   if (!layerIndexDirty && rec.watchIndex >= 0) Remember(rec);
@@ -353,8 +393,48 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderRecord& rec) {
   }
   if (!rec.inWorld) return;
   if (!PoseStandalone(rec) && !shapeChanged) return;
-  world.updateSingleAabb(rec.object.get());
+  MoveBounds(rec);
   GridMoved(rec);
+}
+
+// The bounds Bullet's updateSingleAabb gives a static object (all standalone objects are). A trigger
+// without a body never meets anything in Bullet's own pair search (the trigger pass tests shapes), so
+// its leaf waits for the tree's next reader that can find it (UpdateStaleLeaves); the tree update was
+// most of a flock's query. Everything else moves its leaf at once, as the step and rays expect.
+void PhysicsWorld::Impl::MoveBounds(ColliderRecord& rec) {
+  btCollisionObject& object = *rec.object;
+  if (!rec.trigger || rec.body) {
+    world.updateSingleAabb(&object);
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    rec.boundsMin = proxy->m_aabbMin;
+    rec.boundsMax = proxy->m_aabbMax;
+    return;
+  }
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), rec.boundsMin, rec.boundsMax);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  rec.boundsMin -= threshold;
+  rec.boundsMax += threshold;
+  rec.leafStale = true;
+  staleLeafLayers |= LayerBit(rec.layer);
+}
+
+// Gives Bullet's tree the bounds of the lagging triggers on the mask's layers, as updateSingleAabb
+// would have given them when they moved.
+void PhysicsWorld::Impl::UpdateStaleLeaves(std::uint32_t mask) {
+  const std::uint32_t layers = mask & staleLeafLayers;
+  if (layers == 0) return;
+  if (layerIndexDirty) RebuildLayerIndex();
+  staleLeafLayers &= ~layers;
+  for (std::uint32_t bits = layers; bits != 0; bits &= bits - 1) {
+    const auto layer = static_cast<std::size_t>(std::countr_zero(bits));
+    for (const Watch& w : standaloneByLayer[layer]) {
+      ColliderRecord& rec = *w.rec;
+      if (!rec.leafStale) continue;
+      rec.leafStale = false;
+      if (rec.inWorld)
+        broadphase.setAabb(rec.object->getBroadphaseHandle(), rec.boundsMin, rec.boundsMax, &dispatcher);
+    }
+  }
 }
 
 void PhysicsWorld::Impl::Remember(const ColliderRecord& rec) {

@@ -29,6 +29,8 @@ void QueryGrid::CopyEntry(Item& item, int index, const Entry& entry) {
   item.centre = entry.centre;
   item.radius = entry.radius;
   item.trigger = entry.trigger;
+  item.id = entry.id;
+  item.handle = entry.handle;
 }
 
 // A slot no query box can meet; its key stays, so its bucket stays in order.
@@ -92,6 +94,60 @@ void QueryGrid::Sort(Layer& g) {
   }
 }
 
+// Puts the moved items back among the slots: those still in place are in bucket and key order
+// already, so only the few moved ones are sorted and one merge rebuilds the array (a full Sort is
+// only for a re-hash). Dead slots drop out; the large items stay on the overflow list.
+void QueryGrid::Resort(Layer& g) {
+  g.moved.clear();
+  std::size_t large = 0;
+  for (const int index : g.overflow) {
+    Item& item = g.items[static_cast<std::size_t>(index)];
+    if (item.bucket < 0) {
+      g.overflow[large++] = index;
+      continue;
+    }
+    item.overflow = false;
+    g.moved.push_back(index);
+  }
+  g.overflow.resize(large);
+  const auto itemAt = [&g](int index) -> const Item& { return g.items[static_cast<std::size_t>(index)]; };
+  std::sort(g.moved.begin(), g.moved.end(), [&](int a, int b) {
+    const Item& x = itemAt(a);
+    const Item& y = itemAt(b);
+    return x.bucket < y.bucket || (x.bucket == y.bucket && x.box.key < y.box.key);
+  });
+  g.spare.clear();
+  std::size_t next = 0;
+  // Bucket b's old run is read before its start is overwritten with the new one.
+  for (std::size_t b = 0; b < g.bucketCount; ++b) {
+    const int from = g.bucketStart[b];
+    const int to = g.bucketStart[b + 1];
+    g.bucketStart[b] = static_cast<int>(g.spare.size());
+    const auto bucket = static_cast<int>(b);
+    for (int at = from; at < to; ++at) {
+      const Box& box = g.slots[static_cast<std::size_t>(at)];
+      if (!(box.min[0] <= box.max[0])) continue;  // a dead slot
+      for (; next < g.moved.size() && itemAt(g.moved[next]).bucket == bucket &&
+             itemAt(g.moved[next]).box.key < box.key;
+           ++next)
+        g.spare.push_back(itemAt(g.moved[next]).box);
+      g.spare.push_back(box);
+    }
+    for (; next < g.moved.size() && itemAt(g.moved[next]).bucket == bucket; ++next)
+      g.spare.push_back(itemAt(g.moved[next]).box);
+  }
+  g.bucketStart[g.bucketCount] = static_cast<int>(g.spare.size());
+  std::swap(g.slots, g.spare);
+  g.keys.resize(g.slots.size());
+  g.reach = 0.0f;
+  for (std::size_t at = 0; at < g.slots.size(); ++at) {
+    const Box& box = g.slots[at];
+    g.items[static_cast<std::size_t>(box.item)].slot = static_cast<int>(at);
+    g.keys[at] = box.key;
+    Widen(g, box);
+  }
+}
+
 int QueryGrid::Insert(int layer, void* owner, const Entry& entry) {
   Layer& g = LayerAt(layer);
   int index = 0;
@@ -104,6 +160,9 @@ int QueryGrid::Insert(int layer, void* owner, const Entry& entry) {
     // Moving, leaving and sorting must not allocate in flight.
     g.freeItems.reserve(g.items.capacity());
     g.overflow.reserve(g.items.capacity());
+    g.found.resize(g.items.capacity());
+    g.moved.reserve(g.items.capacity());
+    g.spare.reserve(g.items.capacity());
     g.slots.reserve(g.items.capacity());
     g.keys.reserve(g.items.capacity());
   }

@@ -33,6 +33,10 @@ class QueryGrid {
     std::array<float, 3> centre{};
     float radius = -1.0f;  // negative: not a sphere
     bool trigger = false;
+    // Handed back as they are: what the caller reports for the item and the order it reports in, so
+    // a query's hits need nothing outside the grid.
+    void* handle = nullptr;
+    std::uint32_t id = 0;
   };
 
   struct Box {
@@ -51,6 +55,8 @@ class QueryGrid {
     int slot = -1;          // its place in `slots` while sorted there
     bool overflow = false;  // on `overflow` instead
     bool trigger = false;
+    std::uint32_t id = 0;
+    void* handle = nullptr;
     void* owner = nullptr;  // null while the item is free
   };
 
@@ -81,6 +87,9 @@ class QueryGrid {
     std::vector<int> bucketStart;       // bucket b's slots are [start[b], start[b + 1])
     std::vector<std::uint32_t> stamps;  // the last query that read each bucket
     std::vector<int> overflow;          // items outside `slots`: new, moved to another bucket, or large
+    std::vector<int> found;             // a query's slots whose bounds meet its box, before the visits
+    std::vector<int> moved;             // Resort's: the overflow items that have a bucket, in order
+    std::vector<Box> spare;             // Resort's: the slots being rebuilt
     std::size_t bucketCount = 0;        // a power of two
     float reach = 0.0f;  // the largest half extent of a bucketed item: how far its centre can lie outside
     int live = 0;
@@ -111,6 +120,7 @@ class QueryGrid {
   static void KillSlot(Layer& g, Item& item);
   static void ToOverflow(Layer& g, Item& item);
   static void Sort(Layer& g);
+  static void Resort(Layer& g);
   Layer& LayerAt(int layer) {
     return _layers[static_cast<std::size_t>(std::clamp(layer, 0, LAYER_COUNT - 1))];
   }
@@ -140,7 +150,7 @@ void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const
   for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1) {
     Layer& g = _layers[static_cast<std::size_t>(std::countr_zero(bits))];
     if (g.live == 0) continue;
-    if (g.overflow.size() > 4 + static_cast<std::size_t>(g.live) / 256) Sort(g);
+    if (g.overflow.size() > 4 + static_cast<std::size_t>(g.live) / 256) Resort(g);
     for (int index : g.overflow) {
       const Item& item = g.items[static_cast<std::size_t>(index)];
       if (meets(item.box)) visit(item);
@@ -166,27 +176,40 @@ void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const
     const float* keys = g.keys.data();
     const int* starts = g.bucketStart.data();
     std::uint32_t* stamps = g.stamps.data();
+    // The slots that meet the box are gathered first, without a branch on the test, and visited after.
+    int* found = g.found.data();
+    int count = 0;
     for (int x = x0; x <= x1; ++x) {
       for (int y = y0; y <= y1; ++y) {
         const auto b = static_cast<std::size_t>(BucketOf(x, y, g.bucketCount));
         if (stamps[b] == stamp) continue;
         stamps[b] = stamp;
         const int end = starts[b + 1];
-        int i = starts[b];
-        if (end - i <= 64) {
+        const int i0 = starts[b];
+        int i = i0;
+        if (end - i0 <= 8) {
           // The run is sorted, so the keys below the box count its start; counted without branches.
           int below = 0;
-          for (int k = i; k < end; ++k) below += static_cast<int>(keys[k] < keyLow);
+          for (int k = i0; k < end; ++k) below += static_cast<int>(keys[k] < keyLow);
           i += below;
         } else {
-          i = static_cast<int>(std::lower_bound(keys + i, keys + end, keyLow) - keys);
+          // The same start by halving, each step a select rather than a branch the keys would mispredict.
+          const float* first = keys + i0;
+          int n = end - i0;
+          while (n > 1) {
+            const int half = n / 2;
+            first = first[half - 1] < keyLow ? first + half : first;
+            n -= half;
+          }
+          i = static_cast<int>(first - keys) + static_cast<int>(*first < keyLow);
         }
         for (; i < end && !(keys[i] > keyHigh); ++i) {
-          const Box& box = slots[i];
-          if (meets(box)) visit(items[box.item]);
+          found[count] = i;
+          count += static_cast<int>(meets(slots[i]));
         }
       }
     }
+    for (int k = 0; k < count; ++k) visit(items[slots[found[k]].item]);
   }
 }
 

@@ -1,5 +1,6 @@
 // Queries find static colliders where their transforms are now, however they were moved: through an
 // ancestor, after re-parenting, with two colliders on one object, after leaving and rejoining the world.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,3 +129,52 @@ TEST(PhysicsMovedColliderQuery, CollidersThatLeftAndRejoinedStillFollowMoves) {
 }
 
 }  // namespace
+
+// A write that puts back what was there changes nothing; what does change still gets through,
+// however many unchanged writes came before it.
+TEST(PhysicsMovedColliderQuery, UnchangedWritesLetTheNextRealChangeThrough) {
+  physics_test::PhysicsScene s(false);
+  SceneObject* flock = s.scene->CreateObject("Flock");
+  SceneObject* bird = s.scene->CreateObject("Bird", flock);
+  bird->GetTransform().LocalPosition({1.0f, 0.0f, 0.0f});
+  engine::SphereCollider* ball = Ball(bird, 0.5f);
+  s.Start();
+  s.Steps(1);
+  engine::Transform& t = bird->GetTransform();
+  const auto writeBack = [&] {
+    t.Position(t.Position());
+    t.Rotation(t.Rotation());
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    Vector3 nowAt;
+    Vector3 notAt;
+  };
+  const std::vector<Change> changes = {
+      {"centre",
+       [&] {
+         ball->center = {0.0f, 2.0f, 0.0f};
+       },
+       {1.0f, 2.0f, 0.0f},
+       {1.0f, 0.0f, 0.0f}},
+      {"radius", [&] { ball->Radius(1.5f); }, {1.0f, 3.4f, 0.0f}, {1.0f, 4.0f, 0.0f}},
+      {"parent",
+       [&] {
+         flock->GetTransform().Position({0.0f, 0.0f, 5.0f});
+       },
+       {1.0f, 2.0f, 5.0f},
+       {1.0f, 2.0f, 0.0f}},
+      {"scale", [&] { t.LocalScale(Vector3(2.0f)); }, {1.0f, 6.9f, 5.0f}, {1.0f, 0.5f, 5.0f}},
+  };
+  for (const Change& c : changes) {
+    for (int i = 0; i < 3; ++i) {
+      writeBack();
+      Found({0.0f, 0.0f, 0.0f});
+    }
+    c.apply();
+    writeBack();
+    EXPECT_EQ(Found(c.nowAt, 0.1f), Names{"Bird"}) << c.what;
+    EXPECT_TRUE(Found(c.notAt, 0.1f).empty()) << c.what;
+  }
+}
