@@ -440,6 +440,7 @@ void GlScenePass::SendPointLights(std::uint8_t mask) {
     ++count;
   }
   glUniform1i(_litPoints[U_POINT_COUNT], count);
+  if (count == 0) return;  // WebGL refuses arrays of no elements
   glUniform4fv(_litPoints[U_POINT_POSITION_RANGE], count, glm::value_ptr(positionRange[0]));
   glUniform3fv(_litPoints[U_POINT_COLOR], count, glm::value_ptr(color[0]));
 }
