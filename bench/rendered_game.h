@@ -45,6 +45,7 @@ struct RenderedGame {
     const std::string shaders = game::ContentPaths::ContentDir() + "/shaders";
     auto gl = std::make_unique<engine::GlRenderBackend>(shaders, hdrTargets);
     if (!gl->Initialize(error)) return false;
+    gl->WarmUpOverFirstFrames();  // as a played start does
     ui = std::make_unique<engine::GlUiOverlay>(shaders);
     if (!ui->Initialize(error)) return false;
     ui->SetFrameSource(&engine::UISystem::BuildFrame);

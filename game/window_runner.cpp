@@ -132,6 +132,8 @@ int WindowRunner::State::Start() {
     std::fprintf(stderr, "zephra: the renderer cannot start: %s\n", error.c_str());
     return EXIT_RENDERER;
   }
+  // A played start shows its first picture sooner; a screenshot wants the finished picture at any time.
+  if (!screenshotRun) backend->WarmUpOverFirstFrames();
   engine::Log::Info(std::string("Renderer: ") + (backend->HdrTargets() ? "RGBA16F" : "RGBA8") +
                     " off-screen targets");
   ui = std::make_unique<engine::GlUiOverlay>(ContentPaths::ContentDir() + "/shaders");

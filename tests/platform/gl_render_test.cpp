@@ -229,6 +229,52 @@ TEST_F(GlRender, BloomSpreadsAGlowAroundAnEmissiveSpotOnABlackSky) {
   EXPECT_LT(At(2, 2).r, 5);  // a glow, not a wash over the whole screen
 }
 
+// A played start brings its programs in one a frame: the first picture has the scene but no glow yet, the
+// glow then grows in without a jump, and a dozen frames on the picture is the one drawn without a warm-up.
+TEST_F(GlRender, AWarmUpStartShowsTheSceneAtOnceFadesTheGlowInAndEndsOnTheFinishedPicture) {
+  env->skyTopColor = env->skyHorizonColor = env->groundColor = Color::Black();
+  box->GetTransform().Position({-2.5f, 0.0f, 0.0f});
+  box->GetTransform().LocalScale(Vector3(1.0f));
+  auto* lamp = scene->CreateObject("Lamp");  // reaches the spot, not the box: both lit builds draw
+  lamp->GetTransform().Position({1.0f, 0.0f, -1.0f});
+  auto* light = lamp->AddComponent<engine::Light>();
+  light->lightType = engine::LightType::Point;
+  light->range = 1.5f;
+  engine::Material glow("Glow");
+  glow.SetColor("_EmissionColor", {4.0f, 4.0f, 4.0f, 1.0f});
+  AddMesh("Spot", *sphere, {0.6f, 0, 0}, 0.6f, Color::Black())->material = &glow;
+  auto* bloom = camera->AddComponent<engine::Bloom>();
+  bloom->threshold = 0.5f;
+  bloom->intensity = 2.5f;
+  auto* grade = camera->AddComponent<engine::ColorCorrection>();
+  grade->saturation = 0.5f;  // joins the composite, as in a level's menu
+  f->Start();
+  Frame();
+  const std::vector<std::uint8_t> finished = pixels;
+  const Pixel halo = At(44, 24);  // beside the spot: lit by the glow alone
+  ASSERT_GT(halo.r, 10);
+
+  s_backend->WarmUpOverFirstFrames();
+  Frame();
+  EXPECT_GT(At(37, 24).r, 240) << "the spot itself";
+  const Pixel boxPixel = At(16, 24);
+  EXPECT_GT(boxPixel.r, boxPixel.g + 10) << "the red box";
+  EXPECT_GT(boxPixel.g, 10) << "greyed half way, as before";
+  EXPECT_LT(At(44, 24).r, 3) << "no glow yet";
+  int last = At(44, 24).r, frames = 1;
+  bool between = false;
+  while (pixels != finished && frames < 40) {
+    Frame();
+    ++frames;
+    EXPECT_GE(At(44, 24).r, last) << "frame " << frames;
+    between = between || (At(44, 24).r > 3 && At(44, 24).r < halo.r);
+    last = At(44, 24).r;
+  }
+  EXPECT_EQ(pixels, finished);
+  EXPECT_TRUE(between) << "the glow fades in";
+  EXPECT_LE(frames, 15);
+}
+
 // A flat image keeps its colour through every level of the glow's sum, so with threshold 0 and intensity 1
 // the bloom doubles it, whatever the number of levels (the top level counted twice or not) and however
 // small the image (a 2 x 2 one has no quarter-size level).

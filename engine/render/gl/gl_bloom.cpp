@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/render/gl/gl_api.h"
 #include "engine/render/material.h"
 
 namespace engine {
@@ -22,6 +23,23 @@ bool GlBloom::Initialize(GlBlitter& blitter, std::string& error) {
   _up = blitter.Find("engine/bloom_up");
   _composite = blitter.Find("engine/bloom_composite");
   return _prefilter && _down && _up && _composite;
+}
+
+void GlBloom::StartWarmUp() { _warmStep = 0; }
+
+void GlBloom::AdvanceWarmUp() {
+  if (_warmStep < WARM_STEPS) ++_warmStep;
+}
+
+std::uint32_t GlBloom::DarkGlow(GlRenderTarget::Format format) {
+  // Not a power of two on either side, as the levels are not: the driver builds one program for both.
+  constexpr int SIZE = 3;
+  if (!_dark.Ensure(SIZE, SIZE, format, false)) return 0;
+  _dark.Bind();  // cleared each time: a few frames of nine pixels, whatever Ensure had to remake
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  return _dark.Texture();
 }
 
 bool GlBloom::Prepare(const GlBlitter& blitter, std::uint32_t sourceTexture, int sourceWidth,
@@ -58,15 +76,23 @@ bool GlBloom::Prepare(const GlBlitter& blitter, std::uint32_t sourceTexture, int
     const GlRenderTarget& t = _levels[static_cast<std::size_t>(i)];
     return GlDrawTarget{t.Framebuffer(), t.Width(), t.Height()};
   };
+  const int passes = std::min(_warmStep, CHAIN_PASSES);
+  if (passes < CHAIN_PASSES) {
+    // Warming up: the kinds of pass reached so far are drawn for real, only to build their programs.
+    glow.texture = DarkGlow(format);
+    glow.scale = 0.0f;
+    if (passes == 0) return glow.texture != 0;
+  }
   const GlBlitter::Override tapOffset[] = {{"_TapOffset", Vector4(first == 1 ? 1.0f : 0.0f)}};
   blitter.Draw(target(first), *_prefilter, sourceTexture, sourceWidth, sourceHeight, &material, tapOffset);
-  for (int i = first + 1; i < levels; ++i) {
+  for (int i = first + 1; i < levels && passes > 1; ++i) {
     const GlRenderTarget& from = _levels[static_cast<std::size_t>(i - 1)];
     blitter.Draw(target(i), *_down, from.Texture(), from.Width(), from.Height(), &material);
   }
   // The smallest level is its own "up" image; each larger one adds the blow-up of the one below.
   const GlRenderTarget* below = &_levels[static_cast<std::size_t>(levels - 1)];
   float topWeight = first == 1 ? 2.0f : 1.0f;
+  if (passes < CHAIN_PASSES) return glow.texture != 0;
   for (int i = levels - 2; i >= first; --i) {
     GlRenderTarget& up = _ups[static_cast<std::size_t>(i)];
     const GlRenderTarget& base = _levels[static_cast<std::size_t>(i)];
@@ -80,6 +106,9 @@ bool GlBloom::Prepare(const GlBlitter& blitter, std::uint32_t sourceTexture, int
   if (levels - 1 > first) topWeight = 1.0f;  // the up pass has counted it already
   glow.texture = below->Texture();
   glow.scale = topWeight / static_cast<float>(levels);
+  if (_warmStep < WARM_STEPS) {
+    glow.scale *= static_cast<float>(_warmStep - CHAIN_PASSES + 1) / static_cast<float>(FADE_IN_STEPS + 1);
+  }
   return true;
 }
 

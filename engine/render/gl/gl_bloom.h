@@ -37,7 +37,24 @@ class GlBloom {
 
   int LevelsUsed() const { return _levelsUsed; }
 
+  // A cold start on software GL compiles each program at its first draw (50-90 ms apiece), so the chain's
+  // programs can be brought in one step at a time: from StartWarmUp the composite reads a black glow
+  // (the image as it is, but the program the composite needs is built from the first frame), each
+  // AdvanceWarmUp (one a frame) draws one more kind of pass for real with its result unused, and once
+  // all are drawn the glow fades in over FADE_IN_STEPS further steps.
+  static constexpr int FADE_IN_STEPS = 8;
+  void StartWarmUp();
+  void AdvanceWarmUp();
+  bool WarmingUp() const { return _warmStep < WARM_STEPS; }
+
  private:
+  static constexpr int CHAIN_PASSES = 3;  // prefilter, down, up
+  static constexpr int WARM_STEPS = CHAIN_PASSES + FADE_IN_STEPS;
+
+  // The glow while the chain is incomplete: black, in the targets' format (so the composite's program
+  // is built for the texture it will read later).
+  std::uint32_t DarkGlow(GlRenderTarget::Format format);
+
   // Downsampled: level i is 2^-(i+1) of the source; level 0 is drawn only for an image too small for a
   // quarter (the others stand in for it).
   std::array<GlRenderTarget, MAX_LEVELS> _levels;
@@ -47,6 +64,8 @@ class GlBloom {
   const GlProgram* _up = nullptr;
   const GlProgram* _composite = nullptr;
   int _levelsUsed = 0;
+  int _warmStep = WARM_STEPS;  // kinds of chain pass drawn, then fade-in steps taken
+  GlRenderTarget _dark;
 };
 
 }  // namespace engine

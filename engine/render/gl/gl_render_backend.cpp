@@ -128,6 +128,8 @@ struct GlRenderBackend::Impl {
   GlFrameStats stats;
   bool initialized = false;
   bool timePasses = false;
+  bool warmingUp = false;
+  std::uint64_t warmUpFrom = 0;  // the frame before the warm-up's first
 
   Slot* Existing(const RenderTexture& texture) {
     const std::uint64_t handle = texture.nativeHandle;
@@ -433,10 +435,25 @@ bool GlRenderBackend::Initialize(std::string& error) {
   return true;
 }
 
+void GlRenderBackend::WarmUpOverFirstFrames() {
+  Impl& m = *_impl;
+  m.warmingUp = true;
+  m.warmUpFrom = m.frame;
+  m.scene.DeferPlainLit(true);
+  m.bloom.StartWarmUp();
+}
+
 void GlRenderBackend::BeginFrame(RenderTexture& screen) {
   Impl& m = *_impl;
   m.Flush();  // nothing should be left over, but a pass held back belongs to the frame that made it
   ++m.frame;
+  if (m.warmingUp) {
+    // One program more a frame: the second frame brings in the plain lit build, the later ones the bloom's.
+    const std::uint64_t warmFrame = m.frame - m.warmUpFrom;
+    if (warmFrame == 2) m.scene.DeferPlainLit(false);
+    if (warmFrame > 2) m.bloom.AdvanceWarmUp();
+    m.warmingUp = warmFrame <= 2 || m.bloom.WarmingUp();
+  }
   m.screen = &screen;
   m.screenWidth = std::max(screen.Width(), 1);
   m.screenHeight = std::max(screen.Height(), 1);

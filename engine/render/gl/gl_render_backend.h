@@ -43,6 +43,13 @@ class GlRenderBackend : public RenderBackend {
   // naming the file and quoting the GL info log.
   bool Initialize(std::string& error);
 
+  // The first start on software GL builds each program at its first draw (50-150 ms apiece): from now
+  // on the first frame draws with only the programs it cannot do without and the others are brought in
+  // one a frame (the meshes no point light reaches, then the bloom's passes, whose glow then fades in),
+  // so the first picture comes sooner. About a dozen frames on, the picture is what it would have been.
+  // Off by default (tests and screenshots want the finished picture from the first frame).
+  void WarmUpOverFirstFrames();
+
   void BeginFrame(RenderTexture& screen) override;
   void DrawScene(const Camera& camera, const Scene& scene, RenderTexture& target) override;
   void Blit(RenderTexture& source, RenderTexture& destination, const Material* material) override;

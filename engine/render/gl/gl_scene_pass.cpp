@@ -440,6 +440,7 @@ void GlScenePass::SendPointLights(std::uint8_t mask) {
     ++count;
   }
   glUniform1i(_litPoints[U_POINT_COUNT], count);
+  if (count == 0) return;  // WebGL refuses arrays of no elements
   glUniform4fv(_litPoints[U_POINT_POSITION_RANGE], count, glm::value_ptr(positionRange[0]));
   glUniform3fv(_litPoints[U_POINT_COLOR], count, glm::value_ptr(color[0]));
 }
@@ -447,12 +448,13 @@ void GlScenePass::SendPointLights(std::uint8_t mask) {
 void GlScenePass::DrawItems(const std::vector<Item>& items) {
   const Program* current = nullptr;
   for (const Item& item : items) {
-    const Program& program = item.points ? _litPoints : _lit;
+    const bool points = item.points || _plainLitDeferred;
+    const Program& program = points ? _litPoints : _lit;
     if (&program != current) {
       program.Use();
       current = &program;
     }
-    if (item.points) SendPointLights(item.points);
+    if (points) SendPointLights(item.points);
     const float determinant = glm::determinant(glm::mat3(item.model));
     // A mirroring scale turns the winding over.
     const int frontFace = determinant < 0.0f ? GL_CW : GL_CCW;

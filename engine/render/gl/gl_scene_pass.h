@@ -53,6 +53,9 @@ class GlScenePass {
   const Stats& LastStats() const { return _stats; }
   // Waits for GL around the opaque meshes, the water and the sky and records their times (off by default).
   void TimeParts(bool on) { _timeParts = on; }
+  // While deferred, what no point light reaches is drawn by the point-light build given no lights (the
+  // same light), so the plain build's first draw, which on software GL compiles it, can wait a frame.
+  void DeferPlainLit(bool defer) { _plainLitDeferred = defer; }
 
  private:
   struct Frustum;  // the view's six planes
@@ -191,6 +194,7 @@ class GlScenePass {
   std::array<Vector4, MAX_POINT_LIGHTS> _pointPositionRange{};
   std::array<Vector3, MAX_POINT_LIGHTS> _pointColor{};
   int _sentPoints = -1;
+  bool _plainLitDeferred = false;
   std::array<Vector3, MAX_DIRECTIONAL_LIGHTS> _directionalDirection{}, _directionalColor{};
   int _directionalCount = 0;
   std::vector<Item> _opaque;
