@@ -36,7 +36,9 @@ void Transform::SetObserver(Observer* observer) {
   _observer = observer;
 }
 
-std::uint64_t Transform::Version() const {
+// Every write bumps a version on the written transform, and the version is the largest on the chain,
+// so any write to this transform or an ancestor (re-parenting included) makes it differ from the cache's.
+std::uint64_t Transform::ChainVersion() const {
   std::uint64_t v = _version;
   for (const Transform* p = _parent; p; p = p->_parent) v = std::max(v, p->_version);
   return v;
@@ -57,19 +59,6 @@ void Transform::LocalScale(const glm::vec3& s) {
 glm::vec3 Transform::LocalEulerAngles() const { return engine::Rotation::ToEuler(_localRotation); }
 void Transform::LocalEulerAngles(const glm::vec3& degrees) {
   LocalRotation(engine::Rotation::Euler(degrees));
-}
-
-// Every write bumps a version on the written transform, and Version() is the largest on the chain, so
-// any write to this transform or an ancestor (re-parenting included) makes it differ from the cache's.
-bool Transform::Cached(unsigned bit) const {
-  const std::uint64_t v = Version();
-  if (v != _cacheVersion) {
-    _cacheVersion = v;
-    _cacheBits = 0;
-  }
-  if (_cacheBits & bit) return true;
-  _cacheBits |= bit;
-  return false;
 }
 
 glm::mat4 Transform::LocalToWorld() const {
@@ -118,7 +107,12 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   Rotation(q);
 }
 
-glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+// Kept like the other world reads: a flock reads each neighbour's heading many times a frame.
+glm::vec3 Transform::Forward() const {
+  if (Cached(CACHE_FORWARD)) return _worldForward;
+  _worldForward = Rotation() * glm::vec3(0, 0, 1);
+  return _worldForward;
+}
 glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
 void Transform::Forward(const glm::vec3& direction) { Rotation(engine::Rotation::LookRotation(direction)); }

@@ -70,7 +70,7 @@ class Transform {
   Transform& Root();
 
   // Grows on every write to this transform or an ancestor; lets physics notice teleports.
-  std::uint64_t Version() const;
+  std::uint64_t Version() const { return _parent ? ChainVersion() : _version; }
 
   // Told of every write to an observed transform or to one of its ancestors, so physics hears of a
   // move without looking at every collider. One observer per transform; null clears it.
@@ -97,9 +97,21 @@ class Transform {
     CACHE_INVERSE = 2,
     CACHE_POSITION = 4,
     CACHE_ROTATION = 8,
-    CACHE_SCALE = 16
+    CACHE_SCALE = 16,
+    CACHE_FORWARD = 32
   };
-  bool Cached(unsigned bit) const;
+  // Inline: every world read of every bird's neighbours asks, and most answers are "kept".
+  bool Cached(unsigned bit) const {
+    const std::uint64_t v = _parent ? ChainVersion() : _version;
+    if (v != _cacheVersion) {
+      _cacheVersion = v;
+      _cacheBits = 0;
+    }
+    if (_cacheBits & bit) return true;
+    _cacheBits |= bit;
+    return false;
+  }
+  std::uint64_t ChainVersion() const;
   void Invalidate() { _version = ++VersionCounter(); }
   static std::uint64_t& VersionCounter();
 
@@ -120,6 +132,7 @@ class Transform {
   mutable glm::vec3 _worldPosition{0.0f};
   mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::vec3 _worldScale{1.0f};
+  mutable glm::vec3 _worldForward{0.0f, 0.0f, 1.0f};
 };
 
 }  // namespace engine
