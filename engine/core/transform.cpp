@@ -14,8 +14,16 @@ std::uint64_t& Transform::VersionCounter() {
   return counter;
 }
 
-void Transform::Touch() {
+// A write of one local quantity keeps the world reads that do not depend on it (a move keeps the
+// rotation, a turn the position): the values a recomputation would give, since none of their inputs
+// changed. The new version is the newest of all, so it is the chain's version too.
+void Transform::Touch(unsigned keep) {
+  const bool current = keep != 0 && _cacheVersion == Version();
   _version = ++VersionCounter();
+  if (current) {
+    _cacheVersion = _version;
+    _cacheBits &= keep;
+  }
   if (_observedBelow > 0) NotifyObservers();
 }
 
@@ -46,15 +54,15 @@ std::uint64_t Transform::ChainVersion() const {
 
 void Transform::LocalPosition(const glm::vec3& p) {
   _localPosition = p;
-  Touch();
+  Touch(KEPT_BY_MOVE);
 }
 void Transform::LocalRotation(const glm::quat& q) {
   _localRotation = glm::normalize(q);
-  Touch();
+  Touch(KEPT_BY_TURN);
 }
 void Transform::LocalScale(const glm::vec3& s) {
   _localScale = s;
-  Touch();
+  Touch(KEPT_BY_SCALE);
 }
 glm::vec3 Transform::LocalEulerAngles() const { return engine::Rotation::ToEuler(_localRotation); }
 void Transform::LocalEulerAngles(const glm::vec3& degrees) {
@@ -82,7 +90,7 @@ glm::vec3 Transform::Position() const {
 }
 void Transform::Position(const glm::vec3& p) {
   _localPosition = _parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(p, 1.0f)) : p;
-  Touch();
+  Touch(KEPT_BY_MOVE);
 }
 glm::quat Transform::Rotation() const {
   if (!_parent) return _localRotation;
@@ -92,7 +100,7 @@ glm::quat Transform::Rotation() const {
 }
 void Transform::Rotation(const glm::quat& q) {
   _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * q : q);
-  Touch();
+  Touch(KEPT_BY_TURN);
 }
 glm::vec3 Transform::EulerAngles() const { return engine::Rotation::ToEuler(Rotation()); }
 void Transform::EulerAngles(const glm::vec3& degrees) { Rotation(engine::Rotation::Euler(degrees)); }
@@ -173,6 +181,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   glm::vec3 s = LossyScale();
   DetachFromParent();
   _parent = parent;
+  Invalidate();  // a root's cache must not outlive its becoming a child, whatever the writes below keep
   if (parent) parent->_children.push_back(this);
   if (parent && _observedBelow > 0) parent->AddObservedBelow(_observedBelow);
   if (worldPositionStays) {

@@ -87,7 +87,7 @@ class Transform {
  private:
   friend class SceneObject;
   friend class Scene;
-  void Touch();
+  void Touch(unsigned keep = 0);  // keep: the cache bits the write cannot change
   void DetachFromParent();
   void NotifyObservers();
   void AddObservedBelow(int delta);
@@ -100,6 +100,11 @@ class Transform {
     CACHE_SCALE = 16,
     CACHE_FORWARD = 32
   };
+  // The world position depends on the parent and the local position only, the rotation and forward on
+  // the parent and the local rotation, the scale on the parent and the local scale.
+  static constexpr unsigned KEPT_BY_MOVE = CACHE_ROTATION | CACHE_SCALE | CACHE_FORWARD;
+  static constexpr unsigned KEPT_BY_TURN = CACHE_POSITION | CACHE_SCALE;
+  static constexpr unsigned KEPT_BY_SCALE = CACHE_POSITION | CACHE_ROTATION | CACHE_FORWARD;
   // Inline: every world read of every bird's neighbours asks, and most answers are "kept".
   bool Cached(unsigned bit) const {
     const std::uint64_t v = _parent ? ChainVersion() : _version;
