@@ -82,9 +82,7 @@ glm::mat4 Transform::WorldToLocal() const {
   return _worldInverse;
 }
 
-glm::vec3 Transform::Position() const {
-  if (!_parent) return _localPosition;
-  if (Cached(CACHE_POSITION)) return _worldPosition;
+glm::vec3 Transform::ComputePosition() const {
   _worldPosition = glm::vec3(_parent->LocalToWorld() * glm::vec4(_localPosition, 1.0f));
   return _worldPosition;
 }
@@ -92,9 +90,7 @@ void Transform::Position(const glm::vec3& p) {
   _localPosition = _parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(p, 1.0f)) : p;
   Touch(KEPT_BY_MOVE);
 }
-glm::quat Transform::Rotation() const {
-  if (!_parent) return _localRotation;
-  if (Cached(CACHE_ROTATION)) return _worldRotation;
+glm::quat Transform::ComputeRotation() const {
   _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
   return _worldRotation;
 }
@@ -116,8 +112,7 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
 }
 
 // Kept like the other world reads: a flock reads each neighbour's heading many times a frame.
-glm::vec3 Transform::Forward() const {
-  if (Cached(CACHE_FORWARD)) return _worldForward;
+glm::vec3 Transform::ComputeForward() const {
   _worldForward = Rotation() * glm::vec3(0, 0, 1);
   return _worldForward;
 }

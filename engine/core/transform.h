@@ -32,16 +32,23 @@ class Transform {
 
   // World reads are kept until the next write to this transform or an ancestor (or a re-parenting),
   // computed with the same sums either way; a write costs no more than without the cache.
-  glm::vec3 Position() const;
+  // The kept answers inline: a flock reads every neighbour's position and heading each frame.
+  glm::vec3 Position() const {
+    if (!_parent) return _localPosition;
+    return Cached(CACHE_POSITION) ? _worldPosition : ComputePosition();
+  }
   void Position(const glm::vec3& p);
-  glm::quat Rotation() const;
+  glm::quat Rotation() const {
+    if (!_parent) return _localRotation;
+    return Cached(CACHE_ROTATION) ? _worldRotation : ComputeRotation();
+  }
   void Rotation(const glm::quat& q);
   glm::vec3 EulerAngles() const;
   void EulerAngles(const glm::vec3& degrees);
   glm::vec3 LossyScale() const;
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
 
-  glm::vec3 Forward() const;
+  glm::vec3 Forward() const { return Cached(CACHE_FORWARD) ? _worldForward : ComputeForward(); }
   glm::vec3 Right() const;
   glm::vec3 Up() const;
   void Forward(const glm::vec3& direction);  // turns the object to look along direction
@@ -117,6 +124,10 @@ class Transform {
     return false;
   }
   std::uint64_t ChainVersion() const;
+  // Each fills its cache entry, its bit already set by Cached.
+  glm::vec3 ComputePosition() const;
+  glm::quat ComputeRotation() const;
+  glm::vec3 ComputeForward() const;
   void Invalidate() { _version = ++VersionCounter(); }
   static std::uint64_t& VersionCounter();
 
