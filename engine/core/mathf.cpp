@@ -75,21 +75,6 @@ bool Mathf::Approximately(float a, float b) {
 
 float Mathf::Sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
 
-float Mathf::Magnitude(const Vector3& v) { return std::sqrt(SqrMagnitude(v)); }
-
-float Mathf::SqrMagnitude(const Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-
-Vector3 Mathf::Normalized(const Vector3& v) {
-  const float length = Magnitude(v);
-  // glm::normalize would divide by zero here and spread NaNs through the transform tree.
-  if (length < 10.0f * EPSILON) return VectorZero;
-  return v / length;
-}
-
-float Mathf::Distance(const Vector3& a, const Vector3& b) { return Magnitude(b - a); }
-
-float Mathf::Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 Vector3 Mathf::Cross(const Vector3& a, const Vector3& b) { return glm::cross(a, b); }
 
 Vector3 Mathf::ClampMagnitude(const Vector3& v, float maxLength) {

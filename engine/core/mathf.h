@@ -1,6 +1,8 @@
 // Scalar and vector helpers: clamping, interpolation, angles in degrees, tolerant comparison.
 #pragma once
 
+#include <cmath>
+
 #include "engine/core/math_types.h"
 
 namespace engine {
@@ -42,11 +44,17 @@ class Mathf {
   static bool ToFloat(double value, float& out);
   static float Sign(float value);  // 1 for zero and positive values, -1 for negative
 
-  static float Magnitude(const Vector3& v);
-  static float SqrMagnitude(const Vector3& v);
-  static Vector3 Normalized(const Vector3& v);  // a (near) zero vector stays zero
-  static float Distance(const Vector3& a, const Vector3& b);
-  static float Dot(const Vector3& a, const Vector3& b);
+  // Defined here so hot loops in other files inline them; the sums are the same either way.
+  static float Magnitude(const Vector3& v) { return std::sqrt(SqrMagnitude(v)); }
+  static float SqrMagnitude(const Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+  static Vector3 Normalized(const Vector3& v) {  // a (near) zero vector stays zero
+    const float length = Magnitude(v);
+    // glm::normalize would divide by zero here and spread NaNs through the transform tree.
+    if (length < 10.0f * EPSILON) return VectorZero;
+    return v / length;
+  }
+  static float Distance(const Vector3& a, const Vector3& b) { return Magnitude(b - a); }
+  static float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   static Vector3 Cross(const Vector3& a, const Vector3& b);
   static Vector3 ClampMagnitude(const Vector3& v, float maxLength);
   static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance);

@@ -31,26 +31,17 @@ int Hash(int i) { return PERMUTATION[static_cast<std::size_t>(i & 255)]; }
 
 float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 
-// Dot product of one of eight gradients (four diagonals, four axes) with the offset (x, y).
+// Dot product of one of eight gradients (four diagonals, four axes) with the offset (x, y), as
+// gx * x + gy * y with each factor 1, -1 or 0. The hashed index is random from call to call, so a
+// switch on it mispredicts most of the time; the table has no branch. Multiplying by 1 or -1 is exact
+// and adding a zero term changes at most the sign of a zero result, which the final 0.5 + 0.5 * noise
+// cannot show, so the samples are bit for bit those of the sums written out case by case.
+constexpr std::array<float, 8> GRADIENT_X = {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 0.0f, 0.0f};
+constexpr std::array<float, 8> GRADIENT_Y = {1.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, -1.0f};
+
 float Gradient(int hash, float x, float y) {
-  switch (hash & 7) {
-    case 0:
-      return x + y;
-    case 1:
-      return -x + y;
-    case 2:
-      return x - y;
-    case 3:
-      return -x - y;
-    case 4:
-      return x;
-    case 5:
-      return -x;
-    case 6:
-      return y;
-    default:
-      return -y;
-  }
+  const auto i = static_cast<std::size_t>(hash & 7);
+  return GRADIENT_X[i] * x + GRADIENT_Y[i] * y;
 }
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }

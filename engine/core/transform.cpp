@@ -14,8 +14,16 @@ std::uint64_t& Transform::VersionCounter() {
   return counter;
 }
 
-void Transform::Touch() {
+// A write of one local quantity keeps the world reads that do not depend on it (a move keeps the
+// rotation, a turn the position): the values a recomputation would give, since none of their inputs
+// changed. The new version is the newest of all, so it is the chain's version too.
+void Transform::Touch(unsigned keep) {
+  const bool current = keep != 0 && _cacheVersion == Version();
   _version = ++VersionCounter();
+  if (current) {
+    _cacheVersion = _version;
+    _cacheBits &= keep;
+  }
   if (_observedBelow > 0) NotifyObservers();
 }
 
@@ -36,7 +44,9 @@ void Transform::SetObserver(Observer* observer) {
   _observer = observer;
 }
 
-std::uint64_t Transform::Version() const {
+// Every write bumps a version on the written transform, and the version is the largest on the chain,
+// so any write to this transform or an ancestor (re-parenting included) makes it differ from the cache's.
+std::uint64_t Transform::ChainVersion() const {
   std::uint64_t v = _version;
   for (const Transform* p = _parent; p; p = p->_parent) v = std::max(v, p->_version);
   return v;
@@ -44,32 +54,19 @@ std::uint64_t Transform::Version() const {
 
 void Transform::LocalPosition(const glm::vec3& p) {
   _localPosition = p;
-  Touch();
+  Touch(KEPT_BY_MOVE);
 }
 void Transform::LocalRotation(const glm::quat& q) {
   _localRotation = glm::normalize(q);
-  Touch();
+  Touch(KEPT_BY_TURN);
 }
 void Transform::LocalScale(const glm::vec3& s) {
   _localScale = s;
-  Touch();
+  Touch(KEPT_BY_SCALE);
 }
 glm::vec3 Transform::LocalEulerAngles() const { return engine::Rotation::ToEuler(_localRotation); }
 void Transform::LocalEulerAngles(const glm::vec3& degrees) {
   LocalRotation(engine::Rotation::Euler(degrees));
-}
-
-// Every write bumps a version on the written transform, and Version() is the largest on the chain, so
-// any write to this transform or an ancestor (re-parenting included) makes it differ from the cache's.
-bool Transform::Cached(unsigned bit) const {
-  const std::uint64_t v = Version();
-  if (v != _cacheVersion) {
-    _cacheVersion = v;
-    _cacheBits = 0;
-  }
-  if (_cacheBits & bit) return true;
-  _cacheBits |= bit;
-  return false;
 }
 
 glm::mat4 Transform::LocalToWorld() const {
@@ -85,25 +82,21 @@ glm::mat4 Transform::WorldToLocal() const {
   return _worldInverse;
 }
 
-glm::vec3 Transform::Position() const {
-  if (!_parent) return _localPosition;
-  if (Cached(CACHE_POSITION)) return _worldPosition;
+glm::vec3 Transform::ComputePosition() const {
   _worldPosition = glm::vec3(_parent->LocalToWorld() * glm::vec4(_localPosition, 1.0f));
   return _worldPosition;
 }
 void Transform::Position(const glm::vec3& p) {
   _localPosition = _parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(p, 1.0f)) : p;
-  Touch();
+  Touch(KEPT_BY_MOVE);
 }
-glm::quat Transform::Rotation() const {
-  if (!_parent) return _localRotation;
-  if (Cached(CACHE_ROTATION)) return _worldRotation;
+glm::quat Transform::ComputeRotation() const {
   _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
   return _worldRotation;
 }
 void Transform::Rotation(const glm::quat& q) {
   _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * q : q);
-  Touch();
+  Touch(KEPT_BY_TURN);
 }
 glm::vec3 Transform::EulerAngles() const { return engine::Rotation::ToEuler(Rotation()); }
 void Transform::EulerAngles(const glm::vec3& degrees) { Rotation(engine::Rotation::Euler(degrees)); }
@@ -118,7 +111,11 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   Rotation(q);
 }
 
-glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+// Kept like the other world reads: a flock reads each neighbour's heading many times a frame.
+glm::vec3 Transform::ComputeForward() const {
+  _worldForward = Rotation() * glm::vec3(0, 0, 1);
+  return _worldForward;
+}
 glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
 void Transform::Forward(const glm::vec3& direction) { Rotation(engine::Rotation::LookRotation(direction)); }
@@ -179,6 +176,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   glm::vec3 s = LossyScale();
   DetachFromParent();
   _parent = parent;
+  Invalidate();  // a root's cache must not outlive its becoming a child, whatever the writes below keep
   if (parent) parent->_children.push_back(this);
   if (parent && _observedBelow > 0) parent->AddObservedBelow(_observedBelow);
   if (worldPositionStays) {

@@ -32,16 +32,23 @@ class Transform {
 
   // World reads are kept until the next write to this transform or an ancestor (or a re-parenting),
   // computed with the same sums either way; a write costs no more than without the cache.
-  glm::vec3 Position() const;
+  // The kept answers inline: a flock reads every neighbour's position and heading each frame.
+  glm::vec3 Position() const {
+    if (!_parent) return _localPosition;
+    return Cached(CACHE_POSITION) ? _worldPosition : ComputePosition();
+  }
   void Position(const glm::vec3& p);
-  glm::quat Rotation() const;
+  glm::quat Rotation() const {
+    if (!_parent) return _localRotation;
+    return Cached(CACHE_ROTATION) ? _worldRotation : ComputeRotation();
+  }
   void Rotation(const glm::quat& q);
   glm::vec3 EulerAngles() const;
   void EulerAngles(const glm::vec3& degrees);
   glm::vec3 LossyScale() const;
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
 
-  glm::vec3 Forward() const;
+  glm::vec3 Forward() const { return Cached(CACHE_FORWARD) ? _worldForward : ComputeForward(); }
   glm::vec3 Right() const;
   glm::vec3 Up() const;
   void Forward(const glm::vec3& direction);  // turns the object to look along direction
@@ -70,7 +77,7 @@ class Transform {
   Transform& Root();
 
   // Grows on every write to this transform or an ancestor; lets physics notice teleports.
-  std::uint64_t Version() const;
+  std::uint64_t Version() const { return _parent ? ChainVersion() : _version; }
 
   // Told of every write to an observed transform or to one of its ancestors, so physics hears of a
   // move without looking at every collider. One observer per transform; null clears it.
@@ -87,7 +94,7 @@ class Transform {
  private:
   friend class SceneObject;
   friend class Scene;
-  void Touch();
+  void Touch(unsigned keep = 0);  // keep: the cache bits the write cannot change
   void DetachFromParent();
   void NotifyObservers();
   void AddObservedBelow(int delta);
@@ -97,9 +104,30 @@ class Transform {
     CACHE_INVERSE = 2,
     CACHE_POSITION = 4,
     CACHE_ROTATION = 8,
-    CACHE_SCALE = 16
+    CACHE_SCALE = 16,
+    CACHE_FORWARD = 32
   };
-  bool Cached(unsigned bit) const;
+  // The world position depends on the parent and the local position only, the rotation and forward on
+  // the parent and the local rotation, the scale on the parent and the local scale.
+  static constexpr unsigned KEPT_BY_MOVE = CACHE_ROTATION | CACHE_SCALE | CACHE_FORWARD;
+  static constexpr unsigned KEPT_BY_TURN = CACHE_POSITION | CACHE_SCALE;
+  static constexpr unsigned KEPT_BY_SCALE = CACHE_POSITION | CACHE_ROTATION | CACHE_FORWARD;
+  // Inline: every world read of every bird's neighbours asks, and most answers are "kept".
+  bool Cached(unsigned bit) const {
+    const std::uint64_t v = _parent ? ChainVersion() : _version;
+    if (v != _cacheVersion) {
+      _cacheVersion = v;
+      _cacheBits = 0;
+    }
+    if (_cacheBits & bit) return true;
+    _cacheBits |= bit;
+    return false;
+  }
+  std::uint64_t ChainVersion() const;
+  // Each fills its cache entry, its bit already set by Cached.
+  glm::vec3 ComputePosition() const;
+  glm::quat ComputeRotation() const;
+  glm::vec3 ComputeForward() const;
   void Invalidate() { _version = ++VersionCounter(); }
   static std::uint64_t& VersionCounter();
 
@@ -120,6 +148,7 @@ class Transform {
   mutable glm::vec3 _worldPosition{0.0f};
   mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::vec3 _worldScale{1.0f};
+  mutable glm::vec3 _worldForward{0.0f, 0.0f, 1.0f};
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 // Maths: scalar helpers, the frame's rotation conventions, the seeded generator and Perlin noise.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -408,6 +409,24 @@ TEST(PerlinNoise, ContinuousInRangeAndNotConstant) {
   for (float edge : {-1.0f, 0.0f, 1.0f, 42.0f}) {
     EXPECT_NEAR(PerlinNoise::Sample(edge - 1e-4f, 0.37f), PerlinNoise::Sample(edge + 1e-4f, 0.37f), 1e-3f);
     EXPECT_NEAR(PerlinNoise::Sample(0.61f, edge - 1e-4f), PerlinNoise::Sample(0.61f, edge + 1e-4f), 1e-3f);
+  }
+}
+
+// Terrain, wobble and recorded replays depend on the exact samples: any change to the sums shows here,
+// in every quadrant, at negative zero and far from the origin.
+TEST(PerlinNoise, SamplesStayBitForBit) {
+  struct Case {
+    float x, y;
+    std::uint32_t bits;
+  };
+  const Case cases[] = {
+      {-0x1.2cb334p+8f, -0x1.d33334p+2f, 0x3eff297au}, {-0x1.4p+0f, 0x0p+0f, 0x3eb2c000u},
+      {-0x0p+0f, 0x1.666666p-1f, 0x3ee2c6acu},         {0x1.333334p-2f, 0x1.4p+1f, 0x3f257e78u},
+      {0x1.ffdf3cp+1f, 0x1.3fae14p+3f, 0x3efd2e78u},   {0x1.18p+4f, -0x1.ed999ap+6f, 0x3ea491c8u},
+      {0x1.e8481p+19f, -0x1.d33334p+2f, 0x3f359018u},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(PerlinNoise::Sample(c.x, c.y)), c.bits) << c.x << "," << c.y;
   }
 }
 

@@ -101,6 +101,26 @@ TEST(TransformWorldPose, EveryReadFollowsEveryWriteOnTheChain) {
          l.LocalPosition({0.5f, 0.5f, 0.5f});
          m.LocalPosition({1.0f, 1.0f, 1.0f});
        }},
+      // A write of one local quantity keeps the other world reads: each must still match.
+      {"leaf turned",
+       [&] {
+         l.LocalEulerAngles({5.0f, 40.0f, -10.0f});
+       }},
+      {"leaf turned in world space", [&] { l.Rotation(glm::quat(glm::vec3(-0.2f, 0.4f, 0.1f))); }},
+      {"leaf scaled",
+       [&] {
+         l.LocalScale({0.5f, 2.0f, 1.5f});
+       }},
+      {"leaf moved, then turned",
+       [&] {
+         l.LocalPosition({-1.0f, 2.0f, 0.0f});
+         l.Rotate({0.0f, 15.0f, 0.0f});
+       }},
+      {"the other root under the middle, local pose kept", [&] { o.SetParent(&m, false); }},
+      {"the other root, now a child, moved",
+       [&] {
+         o.Position({4.0f, 4.0f, -4.0f});
+       }},
   };
   const Transform* all[] = {&r, &m, &l, &o};
   for (const Step& step : steps) {
