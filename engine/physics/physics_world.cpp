@@ -41,7 +41,6 @@ void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatc
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
-  world.impl = this;
   world.setGravity(ToBt(Physics::DEFAULT_GRAVITY));
   world.setForceUpdateAllAabbs(false);
   filter.impl = this;

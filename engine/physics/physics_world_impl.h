@@ -127,9 +127,9 @@ struct PhysicsWorld::Impl {
     BodyRecord* body = nullptr;         // the body it is part of (solid) or rides on (trigger)
     bool warned = false;
     Vector3 lossyScale{1.0f};  // signed, as last read
-    // Its broadphase bounds as the grid and the trigger pass read them. A trigger without a body is
-    // looked for in Bullet's tree only by rays that may hit triggers and by triggers riding on
-    // bodies, so its leaf there follows these bounds only when one of those is about to look.
+    // Its broadphase bounds as the grid, the rays and the trigger pass read them. A trigger without a
+    // body is looked for in Bullet's tree only by triggers riding on bodies, so its leaf there follows
+    // these bounds only when a step with such riders is about to look.
     btVector3 boundsMin{0.0f, 0.0f, 0.0f};
     btVector3 boundsMax{0.0f, 0.0f, 0.0f};
     // The standalone object's pose as last given to Bullet, before it became a btTransform.
@@ -226,14 +226,6 @@ struct PhysicsWorld::Impl {
     }
   };
 
-  // Bullet's world, told before a ray walks its tree, so the leaves the ray may find are current.
-  struct World final : btDiscreteDynamicsWorld {
-    Impl* impl = nullptr;
-    World(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
-        : btDiscreteDynamicsWorld(d, b, s, c) {}
-    void rayTest(const btVector3& from, const btVector3& to, RayResultCallback& callback) const override;
-  };
-
   explicit Impl(PhysicsWorld& owner);
   ~Impl();
   Impl(const Impl&) = delete;
@@ -328,7 +320,6 @@ struct PhysicsWorld::Impl {
 
   // Queries (physics_world_queries.cpp).
   void PrepareQuery(std::uint32_t mask);
-  void BeforeRayWalk(const btCollisionWorld::RayResultCallback& callback);
   bool Accepts(const ColliderRecord& rec, std::uint32_t mask, bool includeTriggers) const;
   bool Overlaps(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
                 const btTransform& tb);
@@ -371,7 +362,9 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  World world;
+  // Nothing of ours walks its broadphase tree for triggers (rays take their candidates from the records and
+  // the grid), so the leaves of triggers without a body may lag there (MoveBounds, UpdateStaleLeaves).
+  btDiscreteDynamicsWorld world;
   PairFilter filter;
   btCollisionObject probeA;
   btCollisionObject probeB;

@@ -62,23 +62,6 @@ void PhysicsWorld::Impl::PrepareQuery(std::uint32_t mask) {
   SyncStandalone(mask);
 }
 
-// The leaves of triggers without a body lag in Bullet's tree (MoveBounds) until a walk that may find
-// them: a ray of ours says which layers it reads and whether triggers count; any other might find any.
-void PhysicsWorld::Impl::BeforeRayWalk(const btCollisionWorld::RayResultCallback& callback) {
-  const auto* ours = dynamic_cast<const RayCallback*>(&callback);
-  if (!ours) {
-    UpdateStaleLeaves(~0u);
-  } else if (ours->hitTriggers) {
-    UpdateStaleLeaves(ours->mask);
-  }
-}
-
-void PhysicsWorld::Impl::World::rayTest(const btVector3& from, const btVector3& to,
-                                        RayResultCallback& callback) const {
-  if (impl) impl->BeforeRayWalk(callback);
-  btDiscreteDynamicsWorld::rayTest(from, to, callback);
-}
-
 bool PhysicsWorld::Impl::Overlaps(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
                                   const btTransform& tb) {
   if (a->getShapeType() == SPHERE_SHAPE_PROXYTYPE && b->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
