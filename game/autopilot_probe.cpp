@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/mathf.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/raycast_hit.h"
@@ -25,9 +26,7 @@ constexpr std::size_t BATCH = 32;  // surface probes cast together
 bool AutopilotProbe::Looked(const engine::Collider& collider) const {
   const engine::SceneObject& hit = collider.Owner();
   const engine::SceneObject* aeroplane = _aeroplane.Get();
-  for (const engine::SceneObject* o = &hit; o; o = o->Parent()) {
-    if (o == aeroplane) return true;
-  }
+  if (aeroplane && hit.GetTransform().IsChildOf(aeroplane->GetTransform())) return true;
   return hit.GetComponentInParent<Zephra::BoidUnit>() || hit.GetComponentInParent<Zephra::BoidMaster>();
 }
 
