@@ -245,6 +245,7 @@ void PhysicsWorld::Impl::RemoveStandaloneFromWorld(ColliderRecord& rec) {
 
 void PhysicsWorld::Impl::Place(ColliderRecord& rec, const Home& h) {
   layerIndexDirty = true;
+  stepListsDirty = true;
   Collider& c = *rec.collider;
   rec.trigger = c.isTrigger;
   rec.layer = c.Owner().Layer();
@@ -270,6 +271,7 @@ void PhysicsWorld::Impl::Place(ColliderRecord& rec, const Home& h) {
 void PhysicsWorld::Impl::Unplace(ColliderRecord& rec) {
   if (!rec.placed) return;
   layerIndexDirty = true;
+  stepListsDirty = true;
   if (rec.inCompound && rec.body) {
     std::erase(rec.body->children, &rec);
     rec.body->compoundDirty = true;

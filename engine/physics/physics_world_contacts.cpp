@@ -154,23 +154,44 @@ void PhysicsWorld::Impl::AddTriggerPair(Collider* a, Collider* b) {
   current.push_back(pair);
 }
 
+void PhysicsWorld::Impl::RebuildStepLists() {
+  triggerRecords.clear();
+  bodyRecords.clear();
+  for (auto& owned : colliders) {
+    ColliderRecord* rec = owned.get();
+    if (!rec->placed) continue;
+    if (rec->trigger) triggerRecords.push_back(rec);
+    if (rec->body) bodyRecords.push_back(rec);
+  }
+  stepListsDirty = false;
+}
+
 void PhysicsWorld::Impl::CollectTriggers() {
   // Bodies moved in the step; their bounds must be where they are now for the search below.
   for (auto& br : bodies) {
     if (br->body && br->inWorld && !br->kinematic && br->rb->isActive()) world.updateSingleAabb(br->rb.get());
   }
+  if (stepListsDirty) RebuildStepLists();
   // A trigger pairs only with something on a rigid body (the trigger's own or the other's), so a
   // static trigger need not walk the tree: the bodies and the triggers riding on them are all it can
   // meet, found by the same bounds test the walk makes at their leaves.
   riders.clear();
-  for (auto& owned : colliders) {
-    if (owned->collider && owned->inWorld && owned->body)
-      riders.push_back(owned->object->getBroadphaseHandle());
+  for (ColliderRecord* rec : bodyRecords) {
+    if (rec->collider && rec->inWorld) riders.push_back(rec->object->getBroadphaseHandle());
   }
   // A riding trigger walks the tree, where static triggers must then be where they are.
   if (!riders.empty()) UpdateStaleLeaves(~0u);
-  for (auto& owned : colliders) {
-    ColliderRecord& rec = *owned;
+  triggerReach.clear();
+  const auto reachable = [this](btBroadphaseProxy* proxy) {
+    const auto* leafProxy = static_cast<const btDbvtProxy*>(proxy);
+    if (leafProxy && leafProxy->leaf) triggerReach.push_back({proxy, leafProxy->leaf->volume});
+  };
+  for (auto& br : bodies) {
+    if (br->body && br->inWorld) reachable(br->rb->getBroadphaseHandle());
+  }
+  for (btBroadphaseProxy* rider : riders) reachable(rider);
+  for (ColliderRecord* triggerRec : triggerRecords) {
+    ColliderRecord& rec = *triggerRec;
     if (!rec.collider || !rec.inWorld || !rec.trigger) continue;
     const btBroadphaseProxy* proxy = rec.object->getBroadphaseHandle();
     if (rec.body) {
@@ -178,15 +199,9 @@ void PhysicsWorld::Impl::CollectTriggers() {
     } else {
       candidates.clear();
       const btDbvtVolume volume = btDbvtVolume::FromMM(rec.boundsMin, rec.boundsMax);
-      auto consider = [&](btBroadphaseProxy* other) {
-        const auto* leafProxy = static_cast<const btDbvtProxy*>(other);
-        if (leafProxy && leafProxy->leaf && Intersect(volume, leafProxy->leaf->volume))
-          candidates.push_back(other);
-      };
-      for (auto& br : bodies) {
-        if (br->body && br->inWorld) consider(br->rb->getBroadphaseHandle());
+      for (const Reach& r : triggerReach) {
+        if (Intersect(volume, r.volume)) candidates.push_back(r.proxy);
       }
-      for (btBroadphaseProxy* rider : riders) consider(rider);
     }
     const btTransform& triggerPose = rec.object->getWorldTransform();
     for (btBroadphaseProxy* other : candidates) {

@@ -311,6 +311,7 @@ struct PhysicsWorld::Impl {
   void CollectContacts();
   void TreeQuery(const btVector3& min, const btVector3& max);
   void AddTriggerPair(Collider* a, Collider* b);
+  void RebuildStepLists();
   void CollectTriggers();
   void Diff();
   void CollectRecipients(const Collider& side, std::vector<Component*>& out) const;
@@ -402,6 +403,17 @@ struct PhysicsWorld::Impl {
   std::vector<btBroadphaseProxy*> candidates;
   std::vector<Hit> hits;                   // a sphere query's, with the ids they are sorted by
   std::vector<btBroadphaseProxy*> riders;  // the triggers riding on bodies, gathered each step
+  // What a static trigger can meet, gathered once a step: the bodies' and the riders' leaves.
+  struct Reach {
+    btBroadphaseProxy* proxy = nullptr;
+    btDbvtVolume volume;
+  };
+  std::vector<Reach> triggerReach;
+  // The placed records the step looks at, in `colliders` order, kept between structural changes
+  // (Place, Unplace) instead of walking every record each step: the triggers, and those on a body.
+  std::vector<ColliderRecord*> triggerRecords;
+  std::vector<ColliderRecord*> bodyRecords;
+  bool stepListsDirty = true;
   std::vector<RayCandidate> rayCandidates;
   std::vector<RayEntry> rayEntries;
   btNodeStack stack;

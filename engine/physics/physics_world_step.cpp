@@ -561,16 +561,17 @@ void PhysicsWorld::Impl::Step(float dt) {
   if (!(dt > 0.0f)) return;
   Flush(true);
   SyncBodies(dt, true);
-  SyncStandalone();
+  // What moved or changed size arrives through the queues; the scan lists hold the rest (meshes,
+  // terrains, transforms another world observes), as for a query of every layer.
+  SyncStandalone(~0u);
   world.stepSimulation(dt, 0, dt);
   ++steps;
   WriteBack(dt);
   ForgetMoved();
   // Triggers riding on bodies that just moved: the step moved nothing else that has a collider of its
   // own (a body's solid children are in its compound).
-  for (auto& owned : colliders) {
-    if (owned->body) SyncStandalone(*owned);
-  }
+  if (stepListsDirty) RebuildStepLists();
+  for (ColliderRecord* rec : bodyRecords) SyncStandalone(*rec);
   CollectContacts();
   CollectTriggers();
   Diff();
