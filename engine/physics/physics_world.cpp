@@ -40,11 +40,17 @@ void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatc
 }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
-    : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : self(owner),
+      dispatcher(&config),
+      world(&dispatcher, &broadphase, &solver, &config),
+      triggerWorld(&dispatcher, &triggerBroadphase, &config) {
   world.setGravity(ToBt(Physics::DEFAULT_GRAVITY));
   world.setForceUpdateAllAabbs(false);
   filter.impl = this;
   world.getPairCache()->setOverlapFilterCallback(&filter);
+  // Static triggers never pair with one another: their tree is only walked, never searched for pairs.
+  triggerWorld.getPairCache()->setOverlapFilterCallback(&filter);
+  triggerBroadphase.m_deferedcollide = true;
   dispatcher.setNearCallback(&NearCallback);
   probeA.forceActivationState(DISABLE_DEACTIVATION);
   probeB.forceActivationState(DISABLE_DEACTIVATION);
@@ -69,7 +75,7 @@ PhysicsWorld::Impl::~Impl() {
       rec->collider->_world = nullptr;
       rec->collider->_handle = nullptr;
     }
-    if (rec->inWorld) world.removeCollisionObject(rec->object.get());
+    if (rec->inWorld) rec->home->removeCollisionObject(rec->object.get());
     rec->inWorld = false;
   }
   for (auto& br : bodies) {

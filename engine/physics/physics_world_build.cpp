@@ -225,8 +225,9 @@ void PhysicsWorld::Impl::AddStandaloneToWorld(ColliderRecord& rec) {
   PoseStandalone(rec);
   // Bullet leaves sleeping objects' bounds alone; this world moves them itself when they move.
   rec.object->forceActivationState(ISLAND_SLEEPING);
-  world.addCollisionObject(rec.object.get(), static_cast<int>(LayerBit(rec.layer)),
-                           static_cast<int>(Physics::LayerCollisionMask(rec.layer)));
+  rec.home = rec.trigger && !rec.body ? &triggerWorld : static_cast<btCollisionWorld*>(&world);
+  rec.home->addCollisionObject(rec.object.get(), static_cast<int>(LayerBit(rec.layer)),
+                               static_cast<int>(Physics::LayerCollisionMask(rec.layer)));
   rec.inWorld = true;
   const btBroadphaseProxy* proxy = rec.object->getBroadphaseHandle();
   rec.boundsMin = proxy->m_aabbMin;
@@ -238,7 +239,8 @@ void PhysicsWorld::Impl::AddStandaloneToWorld(ColliderRecord& rec) {
 void PhysicsWorld::Impl::RemoveStandaloneFromWorld(ColliderRecord& rec) {
   if (!rec.inWorld) return;
   GridRemove(rec);
-  world.removeCollisionObject(rec.object.get());
+  rec.home->removeCollisionObject(rec.object.get());
+  rec.home = nullptr;
   rec.inWorld = false;
   rec.leafStale = false;
 }

@@ -139,8 +139,10 @@ void PhysicsWorld::Impl::TreeQuery(const btVector3& min, const btVector3& max) {
   LeafCollector collector;
   collector.out = &candidates;
   const btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
-  for (btDbvt& tree : broadphase.m_sets) {
-    if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, volume, stack, collector);
+  for (btDbvtBroadphase* phase : {&broadphase, &triggerBroadphase}) {
+    for (btDbvt& tree : phase->m_sets) {
+      if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, volume, stack, collector);
+    }
   }
 }
 

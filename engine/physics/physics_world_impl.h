@@ -137,6 +137,7 @@ struct PhysicsWorld::Impl {
     Quaternion posedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::unique_ptr<btCollisionShape> shape;  // what the world uses (scaled wrapper for meshes)
     std::unique_ptr<btCollisionObject> object;
+    btCollisionWorld* home = nullptr;  // the world `object` was added to, while `inWorld`
     // Mesh and terrain data owned here, so asset edits never pull memory from under Bullet.
     std::vector<float> vertexData;
     std::vector<int> indexData;
@@ -363,9 +364,13 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  // Nothing of ours walks its broadphase tree for triggers (rays take their candidates from the records and
-  // the grid), so the leaves of triggers without a body may lag there (MoveBounds, UpdateStaleLeaves).
   btDiscreteDynamicsWorld world;
+  // Triggers without a body live in a collision world of their own that is never stepped: Bullet's
+  // step would only walk them (bounds, islands, kinematic state) and pair them with the bodies for
+  // nothing, as the trigger pass tests shapes itself. Their leaves there may lag (MoveBounds,
+  // UpdateStaleLeaves) until a trigger riding on a body walks the tree.
+  btDbvtBroadphase triggerBroadphase;
+  btCollisionWorld triggerWorld;
   PairFilter filter;
   btCollisionObject probeA;
   btCollisionObject probeB;

@@ -432,7 +432,8 @@ void PhysicsWorld::Impl::UpdateStaleLeaves(std::uint32_t mask) {
       if (!rec.leafStale) continue;
       rec.leafStale = false;
       if (rec.inWorld)
-        broadphase.setAabb(rec.object->getBroadphaseHandle(), rec.boundsMin, rec.boundsMax, &dispatcher);
+        rec.home->getBroadphase()->setAabb(rec.object->getBroadphaseHandle(), rec.boundsMin, rec.boundsMax,
+                                           &dispatcher);
     }
   }
 }

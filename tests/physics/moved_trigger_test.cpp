@@ -69,4 +69,47 @@ TEST(PhysicsMovedTrigger, EveryReaderFindsItWhereItIsNow) {
   EXPECT_EQ(Count(log, "exit", "sensor", "Gate"), 1);
 }
 
+// A trigger that gains or loses a body (re-parented, or its isTrigger flag changed) moves between the
+// static triggers and those riding on bodies, and is found by the other kind each time.
+TEST(PhysicsMovedTrigger, ATriggerThatGainsOrLosesABodyIsStillFound) {
+  PhysicsScene s(false);
+  std::vector<ContactEvent> log;
+  SceneObject* carrier = s.BoxBody("Carrier", {30.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+  carrier->GetComponent<engine::RigidBody>()->isKinematic = true;
+  SceneObject* rider = s.scene->CreateObject("Rider", carrier);
+  rider->AddComponent<engine::BoxCollider>()->Size({3.0f, 3.0f, 3.0f});
+  rider->GetComponent<engine::BoxCollider>()->isTrigger = true;
+  SceneObject* loose = s.StaticBox("Loose", {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f}, true);
+  loose->AddComponent<ContactLog>("loose", &log);
+  s.Start();
+  s.Steps(2);
+  ASSERT_TRUE(log.empty());
+
+  // The loose trigger rides on the carrier now: a part of the same body as the rider, so neither meets.
+  loose->GetTransform().SetParent(&carrier->GetTransform(), false);
+  s.Steps(1);
+  EXPECT_EQ(Count(log, "enter", "loose", "Carrier"), 0);  // the parts of one body never meet
+  EXPECT_EQ(Count(log, "enter", "loose", "Rider"), 0);
+
+  // Off the body again and left where the carrier is: a static trigger that the body and its rider enter.
+  loose->GetTransform().SetParent(nullptr, true);
+  s.Steps(1);
+  EXPECT_EQ(Count(log, "enter", "loose", "Carrier"), 1);
+  EXPECT_EQ(Count(log, "enter", "loose", "Rider"), 1);
+
+  // The rider stops being a trigger: a solid part of the carrier, which the static trigger still holds.
+  rider->GetComponent<engine::BoxCollider>()->isTrigger = false;
+  s.Steps(1);
+  EXPECT_EQ(Count(log, "exit", "loose", "Rider"), 0);
+
+  // A static trigger destroyed while others are inside: the world it lived in lets it go cleanly.
+  s.scene->QueueDestroy(*loose);
+  s.Steps(2);
+  loose = s.StaticBox("Loose2", {30.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f}, true);
+  loose->AddComponent<ContactLog>("loose2", &log);
+  s.Steps(1);
+  EXPECT_EQ(Count(log, "enter", "loose2", "Carrier"), 1);
+  EXPECT_EQ(Count(log, "enter", "loose2", "Rider"), 1);
+}
+
 }  // namespace
