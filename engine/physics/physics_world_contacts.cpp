@@ -157,12 +157,10 @@ void PhysicsWorld::Impl::AddTriggerPair(Collider* a, Collider* b) {
 }
 
 void PhysicsWorld::Impl::RebuildStepLists() {
-  triggerRecords.clear();
   bodyRecords.clear();
   for (auto& owned : colliders) {
     ColliderRecord* rec = owned.get();
     if (!rec->placed) continue;
-    if (rec->trigger) triggerRecords.push_back(rec);
     if (rec->body) bodyRecords.push_back(rec);
   }
   stepListsDirty = false;
@@ -192,48 +190,62 @@ void PhysicsWorld::Impl::CollectTriggers() {
     if (br->body && br->inWorld) reachable(br->rb->getBroadphaseHandle());
   }
   for (btBroadphaseProxy* rider : riders) reachable(rider);
-  for (ColliderRecord* triggerRec : triggerRecords) {
-    ColliderRecord& rec = *triggerRec;
-    if (!rec.collider || !rec.inWorld || !rec.trigger) continue;
-    const btBroadphaseProxy* proxy = rec.object->getBroadphaseHandle();
-    if (rec.body) {
-      TreeQuery(rec.boundsMin, rec.boundsMax);
-    } else {
-      candidates.clear();
-      const btDbvtVolume volume = btDbvtVolume::FromMM(rec.boundsMin, rec.boundsMax);
-      for (const Reach& r : triggerReach) {
-        if (Intersect(volume, r.volume)) candidates.push_back(r.proxy);
-      }
+  // Static triggers: those whose bounds meet a body's or rider's leaf, found through the grid (which
+  // holds their bounds as the trigger pass reads them) instead of testing every trigger against every
+  // leaf. The pairs are sorted before they are compared with the last step's, so the order found is free.
+  for (const Reach& r : triggerReach) {
+    const btVector3 min = r.volume.Mins();
+    const btVector3 max = r.volume.Maxs();
+    grid.Query(~0u, {min.x(), min.y(), min.z()}, {max.x(), max.y(), max.z()},
+               [&](const QueryGrid::Item& item) {
+                 if (!item.trigger) return;
+                 ColliderRecord& rec = *static_cast<ColliderRecord*>(item.owner);
+                 if (rec.body || !rec.collider || !rec.inWorld || !rec.trigger) return;
+                 if (!Intersect(btDbvtVolume::FromMM(rec.boundsMin, rec.boundsMax), r.volume)) return;
+                 candidates.clear();
+                 candidates.push_back(r.proxy);
+                 TestTriggerCandidates(rec);
+               });
+  }
+  for (ColliderRecord* rec : bodyRecords) {
+    if (!rec->collider || !rec->inWorld || !rec->trigger) continue;
+    TreeQuery(rec->boundsMin, rec->boundsMax);
+    TestTriggerCandidates(*rec);
+  }
+}
+
+// The exact tests of a trigger against the leaves in `candidates`: a body's solid parts, or another
+// standalone collider.
+void PhysicsWorld::Impl::TestTriggerCandidates(ColliderRecord& rec) {
+  const btBroadphaseProxy* proxy = rec.object->getBroadphaseHandle();
+  const btTransform& triggerPose = rec.object->getWorldTransform();
+  for (btBroadphaseProxy* other : candidates) {
+    const auto* obj = static_cast<const btCollisionObject*>(other->m_clientObject);
+    if (obj == rec.object.get()) continue;
+    if (!(proxy->m_collisionFilterGroup & other->m_collisionFilterMask) ||
+        !(other->m_collisionFilterGroup & proxy->m_collisionFilterMask)) {
+      continue;
     }
-    const btTransform& triggerPose = rec.object->getWorldTransform();
-    for (btBroadphaseProxy* other : candidates) {
-      const auto* obj = static_cast<const btCollisionObject*>(other->m_clientObject);
-      if (obj == rec.object.get()) continue;
-      if (!(proxy->m_collisionFilterGroup & other->m_collisionFilterMask) ||
-          !(other->m_collisionFilterGroup & proxy->m_collisionFilterMask)) {
-        continue;
+    if (!WantsPair(rec.object.get(), obj)) continue;
+    if (obj->getUserIndex() == KIND_BODY) {
+      const auto* br = static_cast<const BodyRecord*>(obj->getUserPointer());
+      for (std::size_t i = 0; i < br->children.size(); ++i) {
+        ColliderRecord* child = br->children[i];
+        if (!child->collider || !LayersCollide(rec.layer, child->layer)) continue;
+        const btTransform pose =
+            obj->getWorldTransform() * br->compound->getChildTransform(static_cast<int>(i));
+        if (Holds(rec.shape.get(), triggerPose, child->shape.get(), pose) ||
+            Overlaps(rec.shape.get(), triggerPose, child->shape.get(), pose))
+          AddTriggerPair(rec.collider, child->collider);
       }
-      if (!WantsPair(rec.object.get(), obj)) continue;
-      if (obj->getUserIndex() == KIND_BODY) {
-        const auto* br = static_cast<const BodyRecord*>(obj->getUserPointer());
-        for (std::size_t i = 0; i < br->children.size(); ++i) {
-          ColliderRecord* child = br->children[i];
-          if (!child->collider || !LayersCollide(rec.layer, child->layer)) continue;
-          const btTransform pose =
-              obj->getWorldTransform() * br->compound->getChildTransform(static_cast<int>(i));
-          if (Holds(rec.shape.get(), triggerPose, child->shape.get(), pose) ||
-              Overlaps(rec.shape.get(), triggerPose, child->shape.get(), pose))
-            AddTriggerPair(rec.collider, child->collider);
-        }
-      } else {
-        auto* otherRec = static_cast<ColliderRecord*>(obj->getUserPointer());
-        if (!otherRec->collider) continue;
-        // Two triggers find each other twice; the lower id does the test.
-        if (otherRec->trigger && otherRec->collider->InstanceId() < rec.collider->InstanceId()) continue;
-        if (Holds(rec.shape.get(), triggerPose, otherRec->shape.get(), obj->getWorldTransform()) ||
-            Overlaps(rec.shape.get(), triggerPose, otherRec->shape.get(), obj->getWorldTransform())) {
-          AddTriggerPair(rec.collider, otherRec->collider);
-        }
+    } else {
+      auto* otherRec = static_cast<ColliderRecord*>(obj->getUserPointer());
+      if (!otherRec->collider) continue;
+      // Two triggers find each other twice; the lower id does the test.
+      if (otherRec->trigger && otherRec->collider->InstanceId() < rec.collider->InstanceId()) continue;
+      if (Holds(rec.shape.get(), triggerPose, otherRec->shape.get(), obj->getWorldTransform()) ||
+          Overlaps(rec.shape.get(), triggerPose, otherRec->shape.get(), obj->getWorldTransform())) {
+        AddTriggerPair(rec.collider, otherRec->collider);
       }
     }
   }

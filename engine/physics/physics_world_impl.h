@@ -314,6 +314,7 @@ struct PhysicsWorld::Impl {
   void AddTriggerPair(Collider* a, Collider* b);
   void RebuildStepLists();
   void CollectTriggers();
+  void TestTriggerCandidates(ColliderRecord& rec);
   void Diff();
   void CollectRecipients(const Collider& side, std::vector<Component*>& out) const;
   void DeliverSide(const PendingEvent& ev, bool firstSide, std::vector<Component*>& to, Collision& record);
@@ -414,9 +415,8 @@ struct PhysicsWorld::Impl {
     btDbvtVolume volume;
   };
   std::vector<Reach> triggerReach;
-  // The placed records the step looks at, in `colliders` order, kept between structural changes
-  // (Place, Unplace) instead of walking every record each step: the triggers, and those on a body.
-  std::vector<ColliderRecord*> triggerRecords;
+  // The placed records on a body, in `colliders` order, kept between structural changes (Place,
+  // Unplace) instead of walking every record twice a step.
   std::vector<ColliderRecord*> bodyRecords;
   bool stepListsDirty = true;
   std::vector<RayCandidate> rayCandidates;
