@@ -71,7 +71,7 @@ void RenderSystem::Render(Scene& scene) {
     _backend->DrawScene(*camera, scene, *source);
     source->MarkWritten();
 
-    camera->ImageEffects(_effects);
+    CollectEffects(*camera);
     for (ImageEffect* effect : _effects) {
       // An earlier effect may have disabled or destroyed this one during the chain.
       if (!effect->Live() || effect->IsDestroyed()) continue;
@@ -85,11 +85,26 @@ void RenderSystem::Render(Scene& scene) {
         WarnSkippedEffect(*effect);  // its source goes on unchanged
       }
     }
-    _effects.clear();
     Blit(*source, _screen, nullptr);
     _backend->Discard(*source);  // no one reads the chain's textures after the screen has the image
   }
   _backend->EndFrame();
+}
+
+// Reads the camera object's components, without the type test per component that finding the effects
+// takes; an effect destroyed since it was looked up is passed over by the chain (not live).
+void RenderSystem::CollectEffects(const Camera& camera) {
+  const auto& components = camera.Owner().Components();
+  bool same = camera.InstanceId() == _effectsCamera && components.size() == _effectsSeen.size();
+  for (std::size_t i = 0; same && i < components.size(); ++i) {
+    const Component* c = components[i].get();
+    same = _effectsSeen[i].component == c && _effectsSeen[i].id == c->InstanceId();
+  }
+  if (same) return;
+  _effectsCamera = camera.InstanceId();
+  _effectsSeen.clear();
+  for (const auto& c : components) _effectsSeen.push_back({c.get(), c->InstanceId()});
+  camera.ImageEffects(_effects);
 }
 
 void RenderSystem::WarnSkippedEffect(const ImageEffect& effect) {

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Camera;
+class Component;
 class ImageEffect;
 class Material;
 
@@ -54,13 +55,22 @@ class RenderSystem : public EngineSystem {
  private:
   void WarnSkippedEffect(const ImageEffect& effect);
   void SizeChain();
+  void CollectEffects(const Camera& camera);
 
   std::unique_ptr<RenderBackend> _backend;
   RenderTexture _screen;
   RenderTexture _chainA;
   RenderTexture _chainB;
   float _renderScale = 1.0f;
-  std::vector<ImageEffect*> _effects;         // this frame's chain, reused
+  // The camera's effect chain, looked up again only when its object's components change; what they were
+  // when it was looked up (address and instance id, which is never reused) says whether they did.
+  struct SeenComponent {
+    const Component* component = nullptr;
+    std::uint32_t id = 0;
+  };
+  std::vector<ImageEffect*> _effects;
+  std::vector<SeenComponent> _effectsSeen;
+  std::uint32_t _effectsCamera = 0;           // the instance id of the camera they belong to, 0 for none
   std::vector<std::uint32_t> _warnedEffects;  // instance ids already warned about
   RenderSystem* _previous = nullptr;
 };

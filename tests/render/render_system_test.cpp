@@ -107,6 +107,35 @@ TEST(RenderSystem, RunsLiveImageEffectsInComponentOrderPingPongingEveryFrame) {
   EXPECT_EQ(r.backend->ScenesDrawn(), 2u);
 }
 
+// The chain follows the camera's components as they change between frames: an effect added, one
+// destroyed, one destroyed and another added in the same frame (the same count of components).
+TEST(RenderSystem, TheChainFollowsEffectsAddedAndDestroyedBetweenFrames) {
+  RenderFixture r;
+  auto* a = r.camera->AddComponent<ProbeEffect>("a", &r.journal);
+  r.f.Start();
+  const auto lastFrame = [&r](int frames) {
+    r.journal.clear();
+    r.f.Step(frames);
+    return r.journal;
+  };
+  EXPECT_EQ(lastFrame(1), std::vector<std::string>{"a:ImageChainA>ImageChainB"});
+
+  auto* b = r.camera->AddComponent<ProbeEffect>("b", &r.journal);
+  EXPECT_EQ(lastFrame(1),
+            (std::vector<std::string>{"a:ImageChainA>ImageChainB", "b:ImageChainB>ImageChainA"}));
+
+  r.f.Active().QueueDestroy(*a);
+  r.f.Step(1);
+  EXPECT_EQ(lastFrame(1), std::vector<std::string>{"b:ImageChainA>ImageChainB"});
+
+  r.f.Active().QueueDestroy(*b);
+  r.f.Step(1);  // b goes at the end of this frame
+  r.camera->AddComponent<ProbeEffect>("c", &r.journal);
+  EXPECT_EQ(lastFrame(2),
+            (std::vector<std::string>{"c:ImageChainA>ImageChainB", "c:ImageChainA>ImageChainB"}));
+  EXPECT_EQ(r.Blits().back().source->Name(), "ImageChainB");
+}
+
 TEST(RenderSystem, AnEffectThatWritesNothingPassesItsSourceOnWithOneWarning) {
   RenderFixture r;
   engine::LogCapture log;
