@@ -158,10 +158,12 @@ void PhysicsWorld::Impl::AddTriggerPair(Collider* a, Collider* b) {
 
 void PhysicsWorld::Impl::RebuildStepLists() {
   bodyRecords.clear();
+  staticTriggerLayers = 0;
   for (auto& owned : colliders) {
     ColliderRecord* rec = owned.get();
     if (!rec->placed) continue;
     if (rec->body) bodyRecords.push_back(rec);
+    if (rec->trigger && !rec->body) staticTriggerLayers |= LayerBit(rec->layer);
   }
   stepListsDirty = false;
 }
@@ -196,7 +198,7 @@ void PhysicsWorld::Impl::CollectTriggers() {
   for (const Reach& r : triggerReach) {
     const btVector3 min = r.volume.Mins();
     const btVector3 max = r.volume.Maxs();
-    grid.Query(~0u, {min.x(), min.y(), min.z()}, {max.x(), max.y(), max.z()},
+    grid.Query(staticTriggerLayers, {min.x(), min.y(), min.z()}, {max.x(), max.y(), max.z()},
                [&](const QueryGrid::Item& item) {
                  if (!item.trigger) return;
                  ColliderRecord& rec = *static_cast<ColliderRecord*>(item.owner);

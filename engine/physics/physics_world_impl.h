@@ -418,6 +418,7 @@ struct PhysicsWorld::Impl {
   // The placed records on a body, in `colliders` order, kept between structural changes (Place,
   // Unplace) instead of walking every record twice a step.
   std::vector<ColliderRecord*> bodyRecords;
+  std::uint32_t staticTriggerLayers = 0;  // the layers holding a placed trigger without a body
   bool stepListsDirty = true;
   std::vector<RayCandidate> rayCandidates;
   std::vector<RayEntry> rayEntries;
