@@ -158,13 +158,14 @@ void PhysicsWorld::Impl::AddTriggerPair(Collider* a, Collider* b) {
 
 void PhysicsWorld::Impl::RebuildStepLists() {
   bodyRecords.clear();
-  staticTriggerLayers = 0;
+  staticTriggers.clear();
   for (auto& owned : colliders) {
     ColliderRecord* rec = owned.get();
     if (!rec->placed) continue;
     if (rec->body) bodyRecords.push_back(rec);
-    if (rec->trigger && !rec->body) staticTriggerLayers |= LayerBit(rec->layer);
+    if (rec->trigger && !rec->body) staticTriggers.push_back(rec);
   }
+  triggerReach.reserve(bodies.size() + bodyRecords.size());
   stepListsDirty = false;
 }
 
@@ -192,22 +193,18 @@ void PhysicsWorld::Impl::CollectTriggers() {
     if (br->body && br->inWorld) reachable(br->rb->getBroadphaseHandle());
   }
   for (btBroadphaseProxy* rider : riders) reachable(rider);
-  // Static triggers: those whose bounds meet a body's or rider's leaf, found through the grid (which
-  // holds their bounds as the trigger pass reads them) instead of testing every trigger against every
-  // leaf. The pairs are sorted before they are compared with the last step's, so the order found is free.
-  for (const Reach& r : triggerReach) {
-    const btVector3 min = r.volume.Mins();
-    const btVector3 max = r.volume.Maxs();
-    grid.Query(staticTriggerLayers, {min.x(), min.y(), min.z()}, {max.x(), max.y(), max.z()},
-               [&](const QueryGrid::Item& item) {
-                 if (!item.trigger) return;
-                 ColliderRecord& rec = *static_cast<ColliderRecord*>(item.owner);
-                 if (rec.body || !rec.collider || !rec.inWorld || !rec.trigger) return;
-                 if (!Intersect(btDbvtVolume::FromMM(rec.boundsMin, rec.boundsMax), r.volume)) return;
-                 candidates.clear();
-                 candidates.push_back(r.proxy);
-                 TestTriggerCandidates(rec);
-               });
+  // Static triggers against the bodies' and riders' leaves, gathered above: a flat list of both kept
+  // between structural changes, so a trigger far from every body costs a few comparisons. The pairs are
+  // sorted before they are compared with the last step's, so the order they are found in is free.
+  for (ColliderRecord* triggerRec : staticTriggers) {
+    ColliderRecord& rec = *triggerRec;
+    if (!rec.collider || !rec.inWorld) continue;
+    const btDbvtVolume volume = btDbvtVolume::FromMM(rec.boundsMin, rec.boundsMax);
+    candidates.clear();
+    for (const Reach& r : triggerReach) {
+      if (Intersect(volume, r.volume)) candidates.push_back(r.proxy);
+    }
+    if (!candidates.empty()) TestTriggerCandidates(rec);
   }
   for (ColliderRecord* rec : bodyRecords) {
     if (!rec->collider || !rec->inWorld || !rec->trigger) continue;

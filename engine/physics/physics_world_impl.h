@@ -415,10 +415,10 @@ struct PhysicsWorld::Impl {
     btDbvtVolume volume;
   };
   std::vector<Reach> triggerReach;
-  // The placed records on a body, in `colliders` order, kept between structural changes (Place,
-  // Unplace) instead of walking every record twice a step.
+  // The placed records on a body and the placed triggers without one, in `colliders` order, kept
+  // between structural changes (Place, Unplace) instead of walking every record twice a step.
   std::vector<ColliderRecord*> bodyRecords;
-  std::uint32_t staticTriggerLayers = 0;  // the layers holding a placed trigger without a body
+  std::vector<ColliderRecord*> staticTriggers;
   bool stepListsDirty = true;
   std::vector<RayCandidate> rayCandidates;
   std::vector<RayEntry> rayEntries;
