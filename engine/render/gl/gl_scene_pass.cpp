@@ -388,11 +388,16 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
   glBindVertexArray(0);
 }
 
-void GlScenePass::SetLitFrame(Program& program, const glm::mat4& viewProjection,
+void GlScenePass::UseWithView(const Program& program, const glm::mat4& viewProjection,
                               const Vector3& cameraPosition) {
   program.Use();
   Send(program[U_VIEW_PROJECTION], viewProjection);
   Send(program[U_CAMERA_POSITION], cameraPosition);
+}
+
+void GlScenePass::SetLitFrame(Program& program, const glm::mat4& viewProjection,
+                              const Vector3& cameraPosition) {
+  UseWithView(program, viewProjection, cameraPosition);
   program.Keep(U_AMBIENT, Vector4(_env.ambient, 0.0f), 3);
   SetFog(program);
   glUniform3fv(program[U_DIRECTIONAL_DIRECTION], MAX_DIRECTIONAL_LIGHTS,
@@ -525,9 +530,7 @@ void GlScenePass::DrawWater(const glm::mat4& viewProjection, const Vector3& came
 
 void GlScenePass::SetWaterFrame(Program& program, const glm::mat4& viewProjection,
                                 const Vector3& cameraPosition) {
-  program.Use();
-  Send(program[U_VIEW_PROJECTION], viewProjection);
-  Send(program[U_CAMERA_POSITION], cameraPosition);
+  UseWithView(program, viewProjection, cameraPosition);
   program.Keep(U_SKY_TOP, Vector4(_env.skyTop, 0.0f), 3);
   program.Keep(U_SKY_HORIZON, Vector4(_env.skyHorizon, 0.0f), 3);
   program.Keep(U_SUN_COLOR, Vector4(_env.sunColor, 0.0f), 3);
@@ -705,9 +708,7 @@ void GlScenePass::DrawTrails(const Vector3& cameraPosition, const glm::mat4& vie
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  _trail.Use();
-  Send(_trail[U_VIEW_PROJECTION], viewProjection);
-  Send(_trail[U_CAMERA_POSITION], cameraPosition);
+  UseWithView(_trail, viewProjection, cameraPosition);
   SetFog(_trail);
   for (const auto& [first, count] : _trailRanges) {
     glDrawArrays(GL_TRIANGLE_STRIP, first, count);

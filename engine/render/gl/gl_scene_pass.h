@@ -162,6 +162,9 @@ class GlScenePass {
   void SetWaterFrame(Program& program, const glm::mat4& viewProjection, const Vector3& cameraPosition);
   void SetFog(Program& program) const;
 
+  // Makes program current with the frame's view-projection and camera position.
+  static void UseWithView(const Program& program, const glm::mat4& viewProjection,
+                          const Vector3& cameraPosition);
   // Sends what every lit draw of the frame shares to program.
   void SetLitFrame(Program& program, const glm::mat4& viewProjection, const Vector3& cameraPosition);
 
