@@ -306,6 +306,36 @@ TEST_F(GlRender, AWarmUpStartShowsTheOverlayOnceOverTheFirstPicture) {
   s_backend->RemoveOverlay(&ui);
 }
 
+// Seen from just above the sea, a wall further out shows down to the sea's level; where the sea's grid
+// carries its waves (the water's build that raises the grid), their crests hide the foot of the wall.
+TEST_F(GlRender, ASeaWhoseGridCarriesItsWavesRaisesCrestsOverWhatLiesBehind) {
+  box->Owner().SetActive(false);
+  AddMesh("Wall", *cube, {0.0f, 2.5f, 30.0f}, 15.0f, {1.0f, 0.0f, 0.0f, 1.0f});
+  env->skyTopColor = env->skyHorizonColor = env->groundColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  camera->GetTransform().Position({0.0f, 3.0f, 0.0f});
+  auto* water = scene->CreateObject("Water")->AddComponent<engine::WaterSurface>();
+  water->size = {400.0f, 400.0f};
+  water->resolution = 256;  // 1.6 m squares: waves 9 to 76 m long are all carried
+  water->waveLength = 40.0f;
+  water->deepColor = water->shallowColor = {0.0f, 1.0f, 0.0f, 1.0f};
+  f->Start();
+  const auto wallPixels = [this] {
+    int n = 0;
+    for (int y = 0; y < HEIGHT; ++y) {
+      for (int x = 0; x < WIDTH; ++x) n += At(x, y).r > 100 && At(x, y).g < 60 ? 1 : 0;
+    }
+    return n;
+  };
+  water->waveHeight = 0.0f;  // flat
+  Frame();
+  const int flat = wallPixels();
+  water->waveHeight = 2.5f;  // crests up to about 5 m, over the camera's 3
+  Frame();
+  const int wavy = wallPixels();
+  EXPECT_GT(flat, WIDTH * HEIGHT / 8) << "the wall, from the sea's level up";
+  EXPECT_LT(wavy, flat - WIDTH / 2) << "its foot hidden by crests";
+}
+
 // A flat image keeps its colour through every level of the glow's sum, so with threshold 0 and intensity 1
 // the bloom doubles it, whatever the number of levels (the top level counted twice or not) and however
 // small the image (a 2 x 2 one has no quarter-size level).
