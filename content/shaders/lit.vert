@@ -13,9 +13,8 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;  // the inverse transpose of the model matrix's upper 3x3, up to a positive factor
 uniform mat4 uViewProjection;
 uniform vec4 uColor;  // renderer colour times material "_Color"
-uniform int uDirectionalCount;
 uniform vec3 uDirectionalDirection[4];  // the way the light travels (the light's forward axis)
-uniform vec3 uDirectionalColor[4];      // colour times intensity
+uniform vec3 uDirectionalColor[4];      // colour times intensity; black for the slots no light fills
 uniform vec3 uCameraPosition;
 uniform vec4 uFogColor;  // rgb, a = 1 when fog is on
 uniform vec2 uFogRange;  // start, end distance
@@ -32,7 +31,9 @@ void main() {
   vNormal = uNormalMatrix * aNormal;
   vec3 n = normalize(vNormal);
   vDirectional = vec3(0.0);
-  for (int i = 0; i < uDirectionalCount; ++i) {
+  // Always all four slots (an unfilled one adds exactly nothing): a loop of fixed length is unrolled,
+  // which software GL compiles at the first draw far quicker than a loop of a uniform length.
+  for (int i = 0; i < 4; ++i) {
     vDirectional += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
   }
   vColor = aColor * uColor;

@@ -1,8 +1,8 @@
 #version 300 es
 // The water: per-pixel wave normals (each wave fading once it is too fine for the distance, so the
 // far sea does not shimmer), deep and shallow tints, the sky mirrored by a Fresnel term, a sun
-// glint, fog. Kept cheap for software GL: wave constants come from the CPU, no pow, and the glint's
-// sharp power only where it can show.
+// glint, fog. Kept cheap for software GL: wave constants come from the CPU, a short cos, no pow, and the
+// glint's sharp power only where it can show.
 precision highp float;
 
 in vec3 vWorldPosition;
@@ -26,6 +26,16 @@ uniform vec2 uFogRange;
 
 out vec4 fragColor;
 
+// cos(x) to within 1e-6 (about the float rounding of the waves' phases themselves): a turn taken off by
+// fract, then a polynomial in the square of what is left. Software GL compiles the built-in cos to a far
+// longer sequence, four times over, at the first draw of the sea.
+float WaveCos(float x) {
+  float t = fract(x * 0.159154943) - 0.5;  // cos(x) = -cos(2 pi t)
+  float u = t * t;
+  return -(0.999999222 +
+           u * (-19.7389825 + u * (64.9287266 + u * (-85.272397 + u * (58.7940387 + u * -21.0767822)))));
+}
+
 void main() {
   vec3 toEye = uCameraPosition - vWorldPosition;
   float distance = length(toEye);
@@ -35,7 +45,7 @@ void main() {
   for (int i = 0; i < 4; ++i) {
     vec4 w = uWaves[i];
     float fade = 1.0 / (1.0 + distance * uWaveFade[i]);
-    slope += (w.w * w.z * fade * cos(w.z * dot(w.xy, vLocal) - uWavePhase[i])) * w.xy;
+    slope += (w.w * w.z * fade * WaveCos(w.z * dot(w.xy, vLocal) - uWavePhase[i])) * w.xy;
   }
   vec3 n = normalize(uNormalMatrix * vec3(-slope.x, 1.0, -slope.y));
 

@@ -1,8 +1,10 @@
 #version 300 es
-// The water: one tile of the grid in the object's xz plane raised by four waves (their constants come
-// worked out per frame: see water.frag). Normals are found per pixel in water.frag, so the shading does
-// not alias. The grid's waves fade out with the distance from the camera, so far tiles drawn with fewer
-// squares meet the near ones without gaps.
+// The water: one tile of the grid in the object's xz plane, built with GRID_WAVES raised by four waves
+// (their constants come worked out per frame: see water.frag). Normals are found per pixel in
+// water.frag, so the shading does not alias. The grid's waves fade out with the distance from the
+// camera, so far tiles drawn with fewer squares meet the near ones without gaps. A sea whose grid
+// carries no wave (as wide seas are) is drawn by the build without them: the same flat surface, and on
+// software GL a much smaller shader to compile at the first draw.
 layout(location = 0) in vec2 aTile;  // 0..1 across the tile
 
 uniform mat4 uModel;
@@ -26,11 +28,13 @@ const float TILE_SQUARES = 16.0;
 void main() {
   vec2 g = min(uTileOrigin + aTile * TILE_SQUARES, vec2(uResolution));
   vec2 p = (g / uResolution - 0.5) * uSize;
+  float h = 0.0;
+#ifdef GRID_WAVES
   vec2 away = abs(g - uCameraGrid);
   float carried = 1.0 - smoothstep(uGridFade.x, uGridFade.y, max(away.x, away.y));
-  float h = 0.0;
   for (int i = 0; i < 4; ++i) h += uGridAmplitude[i] * sin(uWaves[i].z * dot(uWaves[i].xy, p) - uWavePhase[i]);
   h *= carried;
+#endif
   vec4 world = uModel * vec4(p.x, h, p.y, 1.0);
   vWorldPosition = world.xyz;
   vLocal = p;

@@ -14,6 +14,7 @@
 
 #include "engine/core/rotation.h"
 #include "engine/core/scene.h"
+#include "engine/draw/ui_draw_list.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/bloom.h"
 #include "engine/render/builtin_meshes.h"
@@ -24,6 +25,7 @@
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/gl/gl_render_target.h"
+#include "engine/render/gl/gl_ui_overlay.h"
 #include "engine/render/graphics.h"
 #include "engine/render/image_effect.h"
 #include "engine/render/light.h"
@@ -273,6 +275,65 @@ TEST_F(GlRender, AWarmUpStartShowsTheSceneAtOnceFadesTheGlowInAndEndsOnTheFinish
   EXPECT_EQ(pixels, finished);
   EXPECT_TRUE(between) << "the glow fades in";
   EXPECT_LE(frames, 15);
+}
+
+// The warm-up's first frame asks the overlays to draw once more, before the image's last passes, with every
+// pixel scissored away (that only builds their programs early): the screen shows them once, as without it.
+TEST_F(GlRender, AWarmUpStartShowsTheOverlayOnceOverTheFirstPicture) {
+  engine::GlUiOverlay ui(std::string(ZEPHRA_SOURCE_DIR) + "/content/shaders");
+  std::string error;
+  ASSERT_TRUE(ui.Initialize(error)) << error;
+  int asked = 0;
+  ui.SetFrameSource([&asked](engine::UIDrawList& list, engine::Vector2) {
+    ++asked;
+    // Half see-through over the left half: drawn twice, it would show whiter than drawn once.
+    list.Shape({0.0f, 0.0f, WIDTH / 2.0f, HEIGHT}, {1.0f, 1.0f, 1.0f, 0.5f}, engine::UIDrawShape::Rectangle,
+               0.0f);
+  });
+  s_backend->AddOverlay(&ui);
+  f->Start();
+  Frame();
+  const std::vector<std::uint8_t> once = pixels;
+  EXPECT_GT(At(2, 2).r, At(61, 2).r + 50) << "the overlay whitens the sky on the left";
+
+  asked = 0;
+  s_backend->WarmUpOverFirstFrames();
+  Frame();
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(pixels, once);
+  for (int i = 0; i < 15; ++i) Frame();  // the warm-up over, for the tests after this one
+  EXPECT_EQ(pixels, once);
+  s_backend->RemoveOverlay(&ui);
+}
+
+// Seen from just above the sea, a wall further out shows down to the sea's level; where the sea's grid
+// carries its waves (the water's build that raises the grid), their crests hide the foot of the wall.
+TEST_F(GlRender, ASeaWhoseGridCarriesItsWavesRaisesCrestsOverWhatLiesBehind) {
+  box->Owner().SetActive(false);
+  AddMesh("Wall", *cube, {0.0f, 2.5f, 30.0f}, 15.0f, {1.0f, 0.0f, 0.0f, 1.0f});
+  env->skyTopColor = env->skyHorizonColor = env->groundColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  camera->GetTransform().Position({0.0f, 3.0f, 0.0f});
+  auto* water = scene->CreateObject("Water")->AddComponent<engine::WaterSurface>();
+  water->size = {400.0f, 400.0f};
+  water->resolution = 256;  // 1.6 m squares: waves 9 to 76 m long are all carried
+  water->waveLength = 40.0f;
+  water->deepColor = water->shallowColor = {0.0f, 1.0f, 0.0f, 1.0f};
+  f->Start();
+  const auto wallPixels = [this] {
+    int n = 0;
+    for (int y = 0; y < HEIGHT; ++y) {
+      for (int x = 0; x < WIDTH; ++x) n += At(x, y).r > 100 && At(x, y).g < 60 ? 1 : 0;
+    }
+    return n;
+  };
+  water->waveHeight = 0.0f;  // flat
+  Frame();
+  const int flat = wallPixels();
+  water->waveHeight = 2.5f;  // crests up to about 5 m, over the camera's 3
+  Frame();
+  const int wavy = wallPixels();
+  EXPECT_GT(flat, WIDTH * HEIGHT / 8) << "the wall, from the sea's level up";
+  EXPECT_LT(wavy, flat - WIDTH / 2) << "its foot hidden by crests";
 }
 
 // A flat image keeps its colour through every level of the glow's sum, so with threshold 0 and intensity 1

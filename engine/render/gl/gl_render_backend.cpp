@@ -389,6 +389,25 @@ struct GlRenderBackend::Impl {
     }
   }
 
+  // The overlays drawn with every pixel scissored away, before the held-back passes (the warm-up's first
+  // frame): software GL builds a program at its first draw, on this thread, and the scene just drawn is
+  // rasterised meanwhile by the driver's worker threads, for which the passes that read it would
+  // otherwise wait with this thread idle. Nothing reaches the screen: the overlays are drawn for real
+  // after the passes, by the same programs in the same state, now built.
+  void DrawOverlaysScissoredAway() {
+    for (GlOverlay* overlay : overlays) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, screenWidth, screenHeight);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_CULL_FACE);
+      glDisable(GL_BLEND);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 0, 0);
+      overlay->DrawOverlay(screenWidth, screenHeight);
+      glDisable(GL_SCISSOR_TEST);
+    }
+  }
+
   // Draws every held-back pass, in order. Held-back passes never read one another's destinations
   // (anything that would flushes first), so their inputs are intact.
   void Flush() {
@@ -533,6 +552,10 @@ void GlRenderBackend::Discard(RenderTexture& texture) {
 
 void GlRenderBackend::EndFrame() {
   Impl& m = *_impl;
+  if (m.warmingUp && m.frame - m.warmUpFrom == 1) {
+    const GlPassTimer timer(m.timePasses, m.stats.overlayNs);
+    m.DrawOverlaysScissoredAway();
+  }
   {
     const GlPassTimer timer(m.timePasses, m.stats.screenNs);
     m.Flush();

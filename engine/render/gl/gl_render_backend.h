@@ -46,7 +46,9 @@ class GlRenderBackend : public RenderBackend {
   // The first start on software GL builds each program at its first draw (50-150 ms apiece): from now
   // on the first frame draws with only the programs it cannot do without and the others are brought in
   // one a frame (the meshes no point light reaches, then the bloom's passes, whose glow then fades in),
-  // so the first picture comes sooner. About a dozen frames on, the picture is what it would have been.
+  // so the first picture comes sooner. The first frame also asks the overlays to draw once, all scissored
+  // away, before the image's last passes, so their programs are built while the driver's threads raster
+  // the scene. About a dozen frames on, the picture is what it would have been.
   // Off by default (tests and screenshots want the finished picture from the first frame).
   void WarmUpOverFirstFrames();
 

@@ -42,7 +42,6 @@ constexpr const char* UNIFORM_NAMES[] = {"uViewProjection",
                                          "uAmbient",
                                          "uFogColor",
                                          "uFogRange",
-                                         "uDirectionalCount",
                                          "uDirectionalDirection",
                                          "uDirectionalColor",
                                          "uPointCount",
@@ -163,6 +162,8 @@ bool GlScenePass::Initialize(const std::string& shaderDir, std::string& error) {
   if (!_litPoints.Load(shaderDir + "/lit.vert", shaderDir + "/lit.frag", error, "#define POINT_LIGHTS 1\n"))
     return false;
   if (!_water.Load(shaderDir + "/water.vert", shaderDir + "/water.frag", error)) return false;
+  if (!_waterGrid.Load(shaderDir + "/water.vert", shaderDir + "/water.frag", error, "#define GRID_WAVES 1\n"))
+    return false;
   if (!_sky.Load(shaderDir + "/sky.vert", shaderDir + "/sky.frag", error)) return false;
   if (!_trail.Load(shaderDir + "/trail.vert", shaderDir + "/trail.frag", error)) return false;
 
@@ -387,14 +388,18 @@ void GlScenePass::Draw(const Camera& camera, const Scene& scene, int width, int 
   glBindVertexArray(0);
 }
 
-void GlScenePass::SetLitFrame(Program& program, const glm::mat4& viewProjection,
+void GlScenePass::UseWithView(const Program& program, const glm::mat4& viewProjection,
                               const Vector3& cameraPosition) {
   program.Use();
   Send(program[U_VIEW_PROJECTION], viewProjection);
   Send(program[U_CAMERA_POSITION], cameraPosition);
+}
+
+void GlScenePass::SetLitFrame(Program& program, const glm::mat4& viewProjection,
+                              const Vector3& cameraPosition) {
+  UseWithView(program, viewProjection, cameraPosition);
   program.Keep(U_AMBIENT, Vector4(_env.ambient, 0.0f), 3);
   SetFog(program);
-  glUniform1i(program[U_DIRECTIONAL_COUNT], _directionalCount);
   glUniform3fv(program[U_DIRECTIONAL_DIRECTION], MAX_DIRECTIONAL_LIGHTS,
                glm::value_ptr(_directionalDirection[0]));
   glUniform3fv(program[U_DIRECTIONAL_COLOR], MAX_DIRECTIONAL_LIGHTS, glm::value_ptr(_directionalColor[0]));
@@ -519,34 +524,31 @@ void GlScenePass::DrawWater(const glm::mat4& viewProjection, const Vector3& came
                             const Frustum& frustum) {
   if (_waters.empty()) return;
   glDisable(GL_CULL_FACE);  // seen from below when the camera dips under the waves
-  _water.Use();
-  Send(_water[U_VIEW_PROJECTION], viewProjection);
-  Send(_water[U_CAMERA_POSITION], cameraPosition);
-  _water.Keep(U_SKY_TOP, Vector4(_env.skyTop, 0.0f), 3);
-  _water.Keep(U_SKY_HORIZON, Vector4(_env.skyHorizon, 0.0f), 3);
-  _water.Keep(U_SUN_COLOR, Vector4(_env.sunColor, 0.0f), 3);
-  _water.Keep(U_SUN_DIRECTION, Vector4(_env.sunDirection, 0.0f), 3);
-  _water.Keep(U_AMBIENT, Vector4(_env.ambient, 0.0f), 3);
-  SetFog(_water);
-  for (const WaterSurface* w : _waters) DrawWaterSurface(*w, frustum, cameraPosition);
+  for (const WaterSurface* w : _waters) DrawWaterSurface(*w, viewProjection, frustum, cameraPosition);
   glEnable(GL_CULL_FACE);
+}
+
+void GlScenePass::SetWaterFrame(Program& program, const glm::mat4& viewProjection,
+                                const Vector3& cameraPosition) {
+  UseWithView(program, viewProjection, cameraPosition);
+  program.Keep(U_SKY_TOP, Vector4(_env.skyTop, 0.0f), 3);
+  program.Keep(U_SKY_HORIZON, Vector4(_env.skyHorizon, 0.0f), 3);
+  program.Keep(U_SUN_COLOR, Vector4(_env.sunColor, 0.0f), 3);
+  program.Keep(U_SUN_DIRECTION, Vector4(_env.sunDirection, 0.0f), 3);
+  program.Keep(U_AMBIENT, Vector4(_env.ambient, 0.0f), 3);
+  SetFog(program);
 }
 
 // The plane is cut into tiles of WATER_TILE_CELLS grid squares; tiles outside the view are left out.
 // Where the grid carries no wave (every wave too short for its squares, as on the levels' wide seas)
-// the surface is flat and all its shading is per pixel, so a tile is one quad. Otherwise the tiles
-// within two of the camera's keep full detail and further ones get coarser; the grid's waves fade out
-// before the coarse tiles begin, so neighbouring tiles of different detail meet without gaps.
-void GlScenePass::DrawWaterSurface(const WaterSurface& w, const Frustum& frustum,
-                                   const Vector3& cameraPosition) {
+// the surface is flat and all its shading is per pixel, so a tile is one quad, drawn by the build
+// without the grid's waves. Otherwise the tiles within two of the camera's keep full detail and
+// further ones get coarser; the grid's waves fade out before the coarse tiles begin, so neighbouring
+// tiles of different detail meet without gaps.
+void GlScenePass::DrawWaterSurface(const WaterSurface& w, const glm::mat4& viewProjection,
+                                   const Frustum& frustum, const Vector3& cameraPosition) {
   const int resolution = std::clamp(w.resolution, 2, 256);
   const glm::mat4 model = w.GetTransform().LocalToWorld();
-  Send(_water[U_MODEL], model);
-  Send(_water[U_NORMAL_MATRIX], glm::inverseTranspose(glm::mat3(model)));
-  Send(_water[U_SIZE], w.size);
-  Send(_water[U_HEIGHT], w.waveHeight);
-  Send(_water[U_DEEP_COLOR], Rgb(w.deepColor));
-  Send(_water[U_SHALLOW_COLOR], Rgb(w.shallowColor));
   // Four waves around the flow: turn (degrees), length and amplitude relative to the main wave.
   // Longer waves run faster (deep water: speed grows with the square root of the length).
   constexpr float TURN[4] = {0.0f, 27.0f, -38.0f, 71.0f};
@@ -574,10 +576,19 @@ void GlScenePass::DrawWaterSurface(const WaterSurface& w, const Frustum& frustum
     reach += std::abs(gridAmplitude[i]);
     fade[i] = 1.0f / (10.0f * length);
   }
-  glUniform4fv(_water[U_WAVES], 4, glm::value_ptr(waves[0]));
-  Send(_water[U_WAVE_PHASE], phase);
-  Send(_water[U_GRID_AMPLITUDE], gridAmplitude);
-  Send(_water[U_WAVE_FADE], fade);
+  const bool flat = reach <= 0.0f;
+  Program& water = flat ? _water : _waterGrid;
+  SetWaterFrame(water, viewProjection, cameraPosition);
+  Send(water[U_MODEL], model);
+  Send(water[U_NORMAL_MATRIX], glm::inverseTranspose(glm::mat3(model)));
+  Send(water[U_SIZE], w.size);
+  Send(water[U_HEIGHT], w.waveHeight);
+  Send(water[U_DEEP_COLOR], Rgb(w.deepColor));
+  Send(water[U_SHALLOW_COLOR], Rgb(w.shallowColor));
+  glUniform4fv(water[U_WAVES], 4, glm::value_ptr(waves[0]));
+  Send(water[U_WAVE_PHASE], phase);
+  Send(water[U_GRID_AMPLITUDE], gridAmplitude);
+  Send(water[U_WAVE_FADE], fade);
 
   // The camera in grid squares from the plane's corner, for the detail and the waves' fading.
   const float res = static_cast<float>(resolution);
@@ -589,16 +600,15 @@ void GlScenePass::DrawWaterSurface(const WaterSurface& w, const Frustum& frustum
   constexpr int FULL_DETAIL_TILES = 2;  // Chebyshev distance in tiles from the camera's tile
   constexpr float TILE = static_cast<float>(WATER_TILE_CELLS);
   const float fadeEnd = TILE * static_cast<float>(FULL_DETAIL_TILES);
-  Send(_water[U_RESOLUTION], res);
-  Send(_water[U_CAMERA_GRID], cameraGrid);
-  Send(_water[U_GRID_FADE], Vector2(fadeEnd - 0.5f * TILE, fadeEnd));
-  const bool flat = reach <= 0.0f;
+  Send(water[U_RESOLUTION], res);
+  Send(water[U_CAMERA_GRID], cameraGrid);
+  Send(water[U_GRID_FADE], Vector2(fadeEnd - 0.5f * TILE, fadeEnd));
   const int tiles = (resolution + WATER_TILE_CELLS - 1) / WATER_TILE_CELLS;
   const int cameraTileX = static_cast<int>(std::floor(std::clamp(cameraGrid.x / TILE, -1.0e6f, 1.0e6f)));
   const int cameraTileZ = static_cast<int>(std::floor(std::clamp(cameraGrid.y / TILE, -1.0e6f, 1.0e6f)));
   const float scale = std::max(
       {glm::length(Vector3(model[0])), glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))});
-  const int originLocation = _water[U_TILE_ORIGIN];
+  const int originLocation = water[U_TILE_ORIGIN];
   for (int tz = 0; tz < tiles; ++tz) {
     for (int tx = 0; tx < tiles; ++tx) {
       const float x0 = static_cast<float>(tx * WATER_TILE_CELLS);
@@ -698,9 +708,7 @@ void GlScenePass::DrawTrails(const Vector3& cameraPosition, const glm::mat4& vie
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  _trail.Use();
-  Send(_trail[U_VIEW_PROJECTION], viewProjection);
-  Send(_trail[U_CAMERA_POSITION], cameraPosition);
+  UseWithView(_trail, viewProjection, cameraPosition);
   SetFog(_trail);
   for (const auto& [first, count] : _trailRanges) {
     glDrawArrays(GL_TRIANGLE_STRIP, first, count);

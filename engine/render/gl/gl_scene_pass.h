@@ -67,7 +67,6 @@ class GlScenePass {
     U_AMBIENT,
     U_FOG_COLOR,
     U_FOG_RANGE,
-    U_DIRECTIONAL_COUNT,
     U_DIRECTIONAL_DIRECTION,
     U_DIRECTIONAL_COLOR,
     U_POINT_COUNT,
@@ -157,14 +156,21 @@ class GlScenePass {
   void DrawSky(const Camera& camera, float aspect);
   void DrawTrails(const Vector3& cameraPosition, const glm::mat4& viewProjection);
   void BuildWaterPatches();
-  void DrawWaterSurface(const WaterSurface& water, const Frustum& frustum, const Vector3& cameraPosition);
+  void DrawWaterSurface(const WaterSurface& water, const glm::mat4& viewProjection, const Frustum& frustum,
+                        const Vector3& cameraPosition);
+  // Sends what every water draw of the frame shares to program.
+  void SetWaterFrame(Program& program, const glm::mat4& viewProjection, const Vector3& cameraPosition);
   void SetFog(Program& program) const;
 
+  // Makes program current with the frame's view-projection and camera position.
+  static void UseWithView(const Program& program, const glm::mat4& viewProjection,
+                          const Vector3& cameraPosition);
   // Sends what every lit draw of the frame shares to program.
   void SetLitFrame(Program& program, const glm::mat4& viewProjection, const Vector3& cameraPosition);
 
-  // _lit draws what no point light reaches, _litPoints the rest (the same shader with its point lights).
-  Program _lit, _litPoints, _water, _sky, _trail;
+  // _lit draws what no point light reaches, _litPoints the rest (the same shader with its point lights);
+  // _water draws a sea whose grid carries no wave, _waterGrid one whose grid is raised by its waves.
+  Program _lit, _litPoints, _water, _waterGrid, _sky, _trail;
   GlMeshCache _meshes;
   Stats _stats;
   bool _timeParts = false;

@@ -373,8 +373,12 @@ bool GlUiOverlay::Initialize(std::string& error) {
   const char* paths[2] = {REGULAR_FONT, BOLD_FONT};
   for (int i = 0; i < 2; ++i) {
     Font& f = m.fonts[i];
-    std::ifstream in(paths[i], std::ios::binary);
-    f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read in one go: byte by byte through a stream iterator, the two fonts took milliseconds of the start.
+    std::ifstream in(paths[i], std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    f.data.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    in.seekg(0);
+    if (f.data.empty() || !in.read(reinterpret_cast<char*>(f.data.data()), size)) f.data.clear();
     f.loaded = !f.data.empty() && stbtt_InitFont(&f.info, f.data.data(), 0) != 0;
     if (!f.loaded) Log::Warning(std::string("UI font not readable: ") + paths[i]);
   }
