@@ -136,6 +136,32 @@ TEST(RenderSystem, TheChainFollowsEffectsAddedAndDestroyedBetweenFrames) {
   EXPECT_EQ(r.Blits().back().source->Name(), "ImageChainB");
 }
 
+// A camera object destroyed and another made in its place (perhaps at the same address) brings its own
+// chain, never the old one's effects; an effect switched off and on again between frames runs again.
+TEST(RenderSystem, AReplacedCameraObjectBringsItsOwnChain) {
+  RenderFixture r;
+  r.camera->AddComponent<ProbeEffect>("a", &r.journal);
+  r.f.Start();
+  r.f.Step(1);
+  r.f.Active().QueueDestroy(*r.camera);
+  r.f.Step(1);
+  SceneObject* next = r.f.Active().CreateObject("Camera");
+  next->Tag("MainCamera");
+  next->AddComponent<Camera>();
+  auto* b = next->AddComponent<ProbeEffect>("b", &r.journal);
+  r.journal.clear();
+  r.f.Step(1);
+  EXPECT_EQ(r.journal, std::vector<std::string>{"b:ImageChainA>ImageChainB"});
+
+  b->Enabled(false);
+  r.journal.clear();
+  r.f.Step(1);
+  EXPECT_TRUE(r.journal.empty());
+  b->Enabled(true);
+  r.f.Step(1);
+  EXPECT_EQ(r.journal, std::vector<std::string>{"b:ImageChainA>ImageChainB"});
+}
+
 TEST(RenderSystem, AnEffectThatWritesNothingPassesItsSourceOnWithOneWarning) {
   RenderFixture r;
   engine::LogCapture log;
