@@ -187,6 +187,11 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   return _impl->Raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers);
 }
 
+bool PhysicsWorld::ReferenceRaycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                    std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers) {
+  return _impl->Raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers, false);
+}
+
 int PhysicsWorld::RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t layerMask,
                                std::span<RaycastHit> hits, bool hitTriggers) {
   return _impl->RaycastBatch(rays, layerMask, hits, hitTriggers);

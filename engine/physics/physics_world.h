@@ -61,6 +61,11 @@ class PhysicsWorld : public EngineSystem {
                RaycastHit& hit, bool hitTriggers = false);
   int RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t layerMask, std::span<RaycastHit> hits,
                    bool hitTriggers = false);
+  // Raycast with the physics engine's own per-collider test on every collider the segment's bounds meet,
+  // without Raycast's short cuts (a ray straight down into a terrain, a ray starting inside a shape).
+  // Slower; what Raycast is checked against.
+  bool ReferenceRaycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                        std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers = false);
 
   struct Stats {
     int bodies = 0;

@@ -175,7 +175,7 @@ bool RaySegment(const Vector3& direction, float maxDistance, Vector3& dir, float
 }  // namespace
 
 bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                 std::uint32_t mask, RaycastHit& hit, bool hitTriggers) {
+                                 std::uint32_t mask, RaycastHit& hit, bool hitTriggers, bool shortcuts) {
   hit = RaycastHit{};
   Vector3 dir{0.0f};
   float distance = 0.0f;
@@ -186,16 +186,16 @@ bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction
   GatherRayCandidates({std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z())},
                       {std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z())},
                       mask, hitTriggers);
-  return CastRay(origin, dir, distance, mask, hitTriggers, hit);
+  return CastRay(origin, dir, distance, mask, hitTriggers, hit, shortcuts);
 }
 
 bool PhysicsWorld::Impl::CastRay(const Vector3& origin, const Vector3& dir, float distance,
-                                 std::uint32_t mask, bool hitTriggers, RaycastHit& hit) {
+                                 std::uint32_t mask, bool hitTriggers, RaycastHit& hit, bool shortcuts) {
   RayCallback callback;
   callback.impl = this;
   callback.mask = mask;
   callback.hitTriggers = hitTriggers;
-  CastGathered(ToBt(origin), ToBt(origin + dir * distance), callback);
+  CastGathered(ToBt(origin), ToBt(origin + dir * distance), callback, shortcuts);
   if (!callback.collider) return false;
   hit.collider = callback.collider;
   hit.rigidBody = callback.collider->AttachedRigidBody();

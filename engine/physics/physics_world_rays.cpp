@@ -1,4 +1,6 @@
 // PhysicsWorld: the candidates of ray casts found from the world's own records, nearest first.
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -53,8 +55,8 @@ bool Enters(const btVector3& from, const btVector3& delta, const std::array<floa
 }
 
 // What Bullet's world ray test hands a terrain's triangles to: their hits go to the world's callback
-// with the normal in world space.
-struct TerrainRayCallback : btTriangleRaycastCallback {
+// with the normal in world space. Final, so RayDown calls its triangle test directly.
+struct TerrainRayCallback final : btTriangleRaycastCallback {
   btCollisionWorld::RayResultCallback* result = nullptr;
   const btCollisionObject* object = nullptr;
   btTransform pose;
@@ -62,6 +64,40 @@ struct TerrainRayCallback : btTriangleRaycastCallback {
   TerrainRayCallback(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& r,
                      const btCollisionObject* o, const btTransform& p)
       : btTriangleRaycastCallback(from, to, r.m_flags), result(&r), object(o), pose(p) {}
+
+  // Bullet's own triangle ray test, sum for sum (so bit for bit), where it can be inlined.
+  void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+    const btVector3& vert0 = triangle[0];
+    const btVector3& vert1 = triangle[1];
+    const btVector3& vert2 = triangle[2];
+    const btVector3 v10 = vert1 - vert0;
+    const btVector3 v20 = vert2 - vert0;
+    btVector3 triangleNormal = v10.cross(v20);
+    const btScalar dist = vert0.dot(triangleNormal);
+    btScalar distA = triangleNormal.dot(m_from);
+    distA -= dist;
+    btScalar distB = triangleNormal.dot(m_to);
+    distB -= dist;
+    if (distA * distB >= btScalar(0.0)) return;  // both ends on one side
+    if ((m_flags & kF_FilterBackfaces) != 0 && distA <= btScalar(0.0)) return;
+    const btScalar projLength = distA - distB;
+    const btScalar distance = distA / projLength;
+    if (!(distance < m_hitFraction)) return;
+    // Inside the triangle, with a tolerance scaled to its size for hits on an edge.
+    btScalar edgeTolerance = triangleNormal.length2();
+    edgeTolerance *= btScalar(-0.0001);
+    btVector3 point;
+    point.setInterpolate3(m_from, m_to, distance);
+    const btVector3 v0p = vert0 - point;
+    const btVector3 v1p = vert1 - point;
+    if (!(v0p.cross(v1p).dot(triangleNormal) >= edgeTolerance)) return;
+    const btVector3 v2p = vert2 - point;
+    if (!(v1p.cross(v2p).dot(triangleNormal) >= edgeTolerance)) return;
+    if (!(v2p.cross(v0p).dot(triangleNormal) >= edgeTolerance)) return;
+    triangleNormal.normalize();
+    if ((m_flags & kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0.0)) triangleNormal = -triangleNormal;
+    m_hitFraction = reportHit(triangleNormal, distance, partId, triangleIndex);
+  }
 
   btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId,
                      int triangleIndex) override {
@@ -87,6 +123,59 @@ bool TerrainRayDown(const btVector3& from, const btVector3& to, const btCollisio
   TerrainRayCallback triangles(fromLocal, toLocal2, callback, &object, pose);
   triangles.m_hitFraction = callback.m_closestHitFraction;
   terrain->RayDown(triangles, fromLocal);
+  return true;
+}
+
+// How far inside a shape a point must lie before rounding in the cast's sums cannot put it outside: a
+// millimetre, and more far from the origin.
+btScalar InsideSlack(const btVector3& point, const btTransform& pose) {
+  const btVector3& o = pose.getOrigin();
+  const btScalar size = std::fabs(point.x()) + std::fabs(point.y()) + std::fabs(point.z()) +
+                        std::fabs(o.x()) + std::fabs(o.y()) + std::fabs(o.z());
+  return btScalar(1e-3) + btScalar(1e-5) * size;
+}
+
+// Whether `point` lies well inside a box, sphere or capsule (margin included, as the cast's support
+// points are). Bullet's ray against a convex shape advances from the segment's start only along
+// directions that leave the shape, so from inside it finds nothing; any other shape says false.
+bool WellInside(const btCollisionShape& shape, const btTransform& pose, const btVector3& point) {
+  const btScalar slack = InsideSlack(point, pose);
+  const btVector3 local = pose.invXform(point);
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+      return std::fabs(local.x()) < half.x() - slack && std::fabs(local.y()) < half.y() - slack &&
+             std::fabs(local.z()) < half.z() - slack;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape&>(shape).getRadius() - slack;
+      return r > 0.0f && local.length2() < r * r;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      const int up = capsule.getUpAxis();
+      btVector3 off = local;
+      off[up] -= std::clamp(local[up], -capsule.getHalfHeight(), capsule.getHalfHeight());
+      const btScalar r = capsule.getRadius() - slack;
+      return r > 0.0f && off.length2() < r * r;
+    }
+    default:
+      return false;
+  }
+}
+
+// A segment starting well inside the collider (each child of a compound) meets nothing of it: Bullet's
+// test would say so after its full iteration.
+bool StartsInside(const btCollisionObject& object, const btVector3& from) {
+  const btCollisionShape* shape = object.getCollisionShape();
+  const btTransform& pose = object.getWorldTransform();
+  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return WellInside(*shape, pose, from);
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  const int n = compound->getNumChildShapes();
+  if (n == 0) return false;
+  for (int i = 0; i < n; ++i) {
+    if (!WellInside(*compound->getChildShape(i), pose * compound->getChildTransform(i), from)) return false;
+  }
   return true;
 }
 
@@ -127,7 +216,7 @@ void PhysicsWorld::Impl::GatherRayCandidates(const std::array<float, 3>& min, co
 // box first, a candidate whose box starts beyond the nearest hit so far cannot give a nearer one, so the
 // rest are left.
 void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to,
-                                      btCollisionWorld::RayResultCallback& callback) {
+                                      btCollisionWorld::RayResultCallback& callback, bool shortcuts) {
   rayEntries.clear();
   // A segment that is not all numbers meets nothing.
   if (!Finite(from) || !Finite(to)) return;
@@ -152,9 +241,12 @@ void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to
     if (!(e.enter < callback.m_closestHitFraction)) break;
     btCollisionObject* object = rayCandidates[static_cast<std::size_t>(e.candidate)].object;
     if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
-    if (vertical && object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
-        TerrainRayDown(from, to, *object, callback))
-      continue;
+    if (shortcuts) {
+      if (vertical && object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
+          TerrainRayDown(from, to, *object, callback))
+        continue;
+      if (StartsInside(*object, from)) continue;
+    }
     btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
                                     object->getWorldTransform(), callback);
   }

@@ -20,8 +20,10 @@ class TerrainShape : public btHeightfieldTerrainShape {
   }
 
   // The shape's own ray walk for a segment whose two ends share their cell (a ray straight down, in the
-  // shape's frame): the same cell, the same two triangles in the same order, handed to `callback`.
-  void RayDown(btTriangleCallback& callback, const btVector3& raySource) const {
+  // shape's frame): the same cell, the same two triangles in the same order, handed to `callback`. A
+  // template, so a final callback's triangle test is called directly.
+  template <class Callback>
+  void RayDown(Callback& callback, const btVector3& raySource) const {
     btVector3 cell = raySource / m_localScaling;
     cell += m_localOrigin;
     const float cx = std::floor(cell.x());
@@ -33,14 +35,25 @@ class TerrainShape : public btHeightfieldTerrainShape {
     const int x = static_cast<int>(cx);
     const int z = static_cast<int>(cz);
     btVector3 vertices[3];
-    getVertex(x, z, vertices[0]);
-    getVertex(x, z + 1, vertices[1]);
-    getVertex(x + 1, z, vertices[2]);
+    Vertex(x, z, vertices[0]);
+    Vertex(x, z + 1, vertices[1]);
+    Vertex(x + 1, z, vertices[2]);
     callback.processTriangle(vertices, x, z);
-    getVertex(x + 1, z, vertices[0]);
-    getVertex(x, z + 1, vertices[1]);
-    getVertex(x + 1, z + 1, vertices[2]);
+    Vertex(x + 1, z, vertices[0]);
+    Vertex(x, z + 1, vertices[1]);
+    Vertex(x + 1, z + 1, vertices[2]);
     callback.processTriangle(vertices, x, z);
+  }
+
+ private:
+  // getVertex, inline for the float heights the world builds (the same sums, so the same bits); any
+  // other height type goes through the shape's own.
+  void Vertex(int x, int z, btVector3& vertex) const {
+    if (m_heightDataType != PHY_FLOAT) return getVertex(x, z, vertex);
+    const btScalar height = m_heightfieldDataFloat[(z * m_heightStickWidth) + x];
+    vertex.setValue((-m_width / btScalar(2.0)) + static_cast<btScalar>(x), height - m_localOrigin.getY(),
+                    (-m_length / btScalar(2.0)) + static_cast<btScalar>(z));
+    vertex *= m_localScaling;
   }
 };
 
