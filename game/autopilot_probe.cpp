@@ -71,24 +71,44 @@ float AutopilotProbe::SurfaceHeight(float x, float z, float fromHeight) const {
   return std::isfinite(d) ? fromHeight - d : NOTHING;
 }
 
-void AutopilotProbe::SurfaceHeights(std::span<const engine::Vector3> points, float fromHeight,
-                                    std::span<float> heights) const {
+float AutopilotProbe::SurfaceHeights(std::span<const engine::Vector3> points, float fromHeight,
+                                     std::span<float> heights, const Sight* sight,
+                                     engine::Vector3* normal) const {
   const std::size_t n = std::min(points.size(), heights.size());
-  for (std::size_t begin = 0; begin < n; begin += BATCH) {
-    const std::size_t count = std::min(BATCH, n - begin);
-    std::array<engine::Physics::Ray, BATCH> rays;
-    std::array<engine::RaycastHit, BATCH> hits;
+  // The sight's ray as Clearance casts it; it rides on the first batch.
+  engine::Vector3 sightDir{0.0f};
+  bool sightPending = false;
+  if (sight) {
+    sightDir = engine::Mathf::Normalized(sight->direction);
+    sightPending = engine::Mathf::SqrMagnitude(sightDir) >= 0.5f && sight->maxDistance > 0.0f;
+  }
+  float clearance = std::numeric_limits<float>::infinity();
+  std::array<engine::Physics::Ray, BATCH> rays;
+  std::array<engine::RaycastHit, BATCH> hits;
+  for (std::size_t begin = 0; begin < n || sightPending;) {
+    const std::size_t count = std::min(sightPending ? BATCH - 1 : BATCH, n - begin);
     for (std::size_t i = 0; i < count; ++i)
       rays[i] = {{points[begin + i].x, fromHeight, points[begin + i].z}, DOWN, DEPTH};
-    engine::Physics::RaycastBatch(std::span(rays.data(), count), engine::Physics::ALL_LAYERS,
-                                  std::span(hits.data(), count));
+    std::size_t total = count;
+    if (sightPending) rays[total++] = {sight->origin, sightDir, sight->maxDistance};
+    engine::Physics::RaycastBatch(std::span(rays.data(), total), engine::Physics::ALL_LAYERS,
+                                  std::span(hits.data(), total));
     for (std::size_t i = 0; i < count; ++i) {
-      engine::Vector3 normal{0.0f};
+      engine::Vector3 surfaceNormal{0.0f};
       const bool found = hits[i].collider != nullptr;
-      const float d = Past(DOWN, DEPTH, found, hits[i], normal);
+      const float d = Past(DOWN, DEPTH, found, hits[i], surfaceNormal);
       heights[begin + i] = std::isfinite(d) ? fromHeight - d : NOTHING;
     }
+    if (sightPending) {
+      engine::Vector3 sightNormal{0.0f};
+      const bool found = hits[count].collider != nullptr;
+      clearance = Past(sightDir, sight->maxDistance, found, hits[count], sightNormal);
+      if (normal && std::isfinite(clearance)) *normal = sightNormal;
+      sightPending = false;
+    }
+    begin += count;
   }
+  return clearance;
 }
 
 }  // namespace game

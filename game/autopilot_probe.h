@@ -34,9 +34,17 @@ class AutopilotProbe {
   // Height of the highest solid surface under (x, z), looking down from `fromHeight`; NOTHING
   // when the ray finds none (open water without a collider, the edge of the world).
   float SurfaceHeight(float x, float z, float fromHeight) const;
-  // SurfaceHeight of each point's (x, z) into the height of the same index, the rays cast together.
-  void SurfaceHeights(std::span<const engine::Vector3> points, float fromHeight,
-                      std::span<float> heights) const;
+  // A ray to look along with Clearance.
+  struct Sight {
+    engine::Vector3 origin{0.0f};
+    engine::Vector3 direction{0.0f};
+    float maxDistance = 0.0f;
+  };
+  // SurfaceHeight of each point's (x, z) into the height of the same index, the rays cast together;
+  // with a sight, its Clearance is cast with them and returned (+infinity without one), the normal of a
+  // hit into `normal`.
+  float SurfaceHeights(std::span<const engine::Vector3> points, float fromHeight, std::span<float> heights,
+                       const Sight* sight = nullptr, engine::Vector3* normal = nullptr) const;
   // Distance to the first solid surface along `direction`, within maxDistance; +infinity when
   // clear. `normal` receives the surface normal of a hit.
   float Clearance(const engine::Vector3& origin, const engine::Vector3& direction, float maxDistance,

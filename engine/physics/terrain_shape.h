@@ -34,18 +34,28 @@ class TerrainShape : public btHeightfieldTerrainShape {
       return;
     const int x = static_cast<int>(cx);
     const int z = static_cast<int>(cz);
+    // Which side of the cell's diagonal (from its (x + 1, z) corner to its (x, z + 1) corner) the ray
+    // passes: a hundredth of the cell beyond it, the triangle on the other side is met outside its edge
+    // tolerance (a ten thousandth of the triangle), so its test would find nothing and is spared.
+    const float side = (cell.x() - cx) + (cell.z() - cz) - 1.0f;
     btVector3 vertices[3];
-    Vertex(x, z, vertices[0]);
-    Vertex(x, z + 1, vertices[1]);
-    Vertex(x + 1, z, vertices[2]);
-    callback.processTriangle(vertices, x, z);
-    Vertex(x + 1, z, vertices[0]);
-    Vertex(x, z + 1, vertices[1]);
-    Vertex(x + 1, z + 1, vertices[2]);
-    callback.processTriangle(vertices, x, z);
+    if (side < DIAGONAL_CLEAR) {
+      Vertex(x, z, vertices[0]);
+      Vertex(x, z + 1, vertices[1]);
+      Vertex(x + 1, z, vertices[2]);
+      callback.processTriangle(vertices, x, z);
+    }
+    if (side > -DIAGONAL_CLEAR) {
+      Vertex(x + 1, z, vertices[0]);
+      Vertex(x, z + 1, vertices[1]);
+      Vertex(x + 1, z + 1, vertices[2]);
+      callback.processTriangle(vertices, x, z);
+    }
   }
 
  private:
+  static constexpr float DIAGONAL_CLEAR = 0.01f;
+
   // getVertex, inline for the float heights the world builds (the same sums, so the same bits); any
   // other height type goes through the shape's own.
   void Vertex(int x, int z, btVector3& vertex) const {

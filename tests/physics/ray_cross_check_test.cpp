@@ -96,6 +96,18 @@ TEST(RayCrossCheck, RaycastAnswersAsThePhysicsEnginesOwnTestsDo) {
     const Vector3 from{90.0f * unit(rng), 60.0f, 90.0f * unit(rng)};
     scenery.Compare(from, {0.0f, -1.0f, 0.0f}, 2000.0f, hits);
   }
+  // On the cells' diagonals and grid lines (10 m cells from -80, -80), where two triangles meet.
+  std::uniform_real_distribution<float> along(0.0f, 1.0f);
+  std::uniform_int_distribution<int> cell(0, 15);
+  for (int i = 0; i < 1500; ++i) {
+    const float t = along(rng);
+    const float x = static_cast<float>(cell(rng));
+    const float z = static_cast<float>(cell(rng));
+    const float u = i % 3 == 0 ? t : (i % 3 == 1 ? 0.0f : t);
+    const float v = i % 3 == 0 ? 1.0f - t : (i % 3 == 1 ? t : 0.0f);
+    scenery.Compare({-80.0f + 10.0f * (x + u), 60.0f, -80.0f + 10.0f * (z + v)}, {0.0f, -1.0f, 0.0f}, 2000.0f,
+                    hits);
+  }
   // Every way, from above the hills.
   for (int i = 0; i < 2000; ++i) {
     const Vector3 from{70.0f * unit(rng), 25.0f + 15.0f * unit(rng), 70.0f * unit(rng)};
