@@ -221,10 +221,18 @@ void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to
   // A segment that is not all numbers meets nothing.
   if (!Finite(from) || !Finite(to)) return;
   const btVector3 delta = to - from;
+  // Bounds the segment's own box misses are left before the slab test (which would find them missed
+  // too, or entered at its very end, where nothing is tested): without a branch, as most are missed.
+  const float lo[3] = {std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z())};
+  const float hi[3] = {std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z())};
+  const auto in = [](bool c) { return static_cast<int>(c); };
   float enter = 0.0f;
   for (std::size_t i = 0; i < rayCandidates.size(); ++i) {
     const RayCandidate& c = rayCandidates[i];
-    if (Enters(from, delta, c.min, c.max, enter)) rayEntries.push_back({static_cast<int>(i), enter});
+    const int meets = in(c.min[0] <= hi[0]) & in(c.max[0] >= lo[0]) & in(c.min[2] <= hi[2]) &
+                      in(c.max[2] >= lo[2]) & in(c.min[1] <= hi[1]) & in(c.max[1] >= lo[1]);
+    if (meets != 0 && Enters(from, delta, c.min, c.max, enter))
+      rayEntries.push_back({static_cast<int>(i), enter});
   }
   // Few entries: an insertion sort, which also keeps equal ones in the order found.
   for (std::size_t i = 1; i < rayEntries.size(); ++i) {
@@ -235,8 +243,10 @@ void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to
   }
   // Straight down: both ends in one column, so a terrain's walk visits the one cell under it.
   const bool vertical = delta.x() == 0.0f && delta.z() == 0.0f && delta.y() < 0.0f;
-  const btTransform fromPose(btQuaternion::getIdentity(), from);
-  const btTransform toPose(btQuaternion::getIdentity(), to);
+  // Bullet's own test takes the segment's ends as poses, made the first time one is needed.
+  btTransform fromPose;
+  btTransform toPose;
+  bool posed = false;
   for (const RayEntry& e : rayEntries) {
     if (!(e.enter < callback.m_closestHitFraction)) break;
     btCollisionObject* object = rayCandidates[static_cast<std::size_t>(e.candidate)].object;
@@ -246,6 +256,11 @@ void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to
           TerrainRayDown(from, to, *object, callback))
         continue;
       if (StartsInside(*object, from)) continue;
+    }
+    if (!posed) {
+      fromPose = btTransform(btQuaternion::getIdentity(), from);
+      toPose = btTransform(btQuaternion::getIdentity(), to);
+      posed = true;
     }
     btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
                                     object->getWorldTransform(), callback);
