@@ -110,19 +110,25 @@ struct TerrainRayCallback final : btTriangleRaycastCallback {
   }
 };
 
-// A terrain's answer to a segment straight down, as the world's ray test would give it, without the
-// shape's general walk: the same local segment, the one cell under it, its two triangles.
-bool TerrainRayDown(const btVector3& from, const btVector3& to, const btCollisionObject& object,
-                    btCollisionWorld::RayResultCallback& callback) {
+// A terrain's answer to a segment, as the world's ray test would give it: the same local segment and the
+// shape's walk over its cells, or for a segment straight down the one cell under it.
+bool TerrainRay(const btVector3& from, const btVector3& to, const btCollisionObject& object,
+                btCollisionWorld::RayResultCallback& callback, bool vertical) {
   const auto* terrain = static_cast<const TerrainShape*>(object.getCollisionShape());
   const btTransform& pose = object.getWorldTransform();
-  if (!terrain->Plain() || !(pose.getBasis() == btMatrix3x3::getIdentity())) return false;
+  if (!terrain->Plain()) return false;
+  // Straight down in the world is straight down in the shape only when it is not turned.
+  const bool down = vertical && pose.getBasis() == btMatrix3x3::getIdentity();
   const btTransform toLocal = pose.inverse();
   const btVector3 fromLocal = toLocal * from;
   const btVector3 toLocal2 = toLocal * to;
   TerrainRayCallback triangles(fromLocal, toLocal2, callback, &object, pose);
   triangles.m_hitFraction = callback.m_closestHitFraction;
-  terrain->RayDown(triangles, fromLocal);
+  if (down) {
+    terrain->RayDown(triangles, fromLocal);
+  } else {
+    terrain->RayWalk(triangles, fromLocal, toLocal2);
+  }
   return true;
 }
 
@@ -210,6 +216,16 @@ void PhysicsWorld::Impl::GatherRayCandidates(const std::array<float, 3>& min, co
     c.max = item.box.max;
     Loosen(c.min, c.max);
   });
+  const std::size_t n = rayCandidates.size();
+  for (std::vector<float>& bounds : rayCandidateBounds) bounds.resize(n);
+  rayMeets.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const RayCandidate& c = rayCandidates[i];
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      rayCandidateBounds[axis][i] = c.min[axis];
+      rayCandidateBounds[3 + axis][i] = c.max[axis];
+    }
+  }
 }
 
 // As Bullet's world ray test, with the same exact test per collider (its filter first). Taken nearest
@@ -222,17 +238,28 @@ void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to
   if (!Finite(from) || !Finite(to)) return;
   const btVector3 delta = to - from;
   // Bounds the segment's own box misses are left before the slab test (which would find them missed
-  // too, or entered at its very end, where nothing is tested): without a branch, as most are missed.
+  // too, or entered at its very end, where nothing is tested): a branch-free pass over the packed
+  // bounds, which the compiler vectorises, as most are missed.
   const float lo[3] = {std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z())};
   const float hi[3] = {std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z())};
-  const auto in = [](bool c) { return static_cast<int>(c); };
+  const std::size_t n = rayCandidates.size();
+  const float* minX = rayCandidateBounds[0].data();
+  const float* minY = rayCandidateBounds[1].data();
+  const float* minZ = rayCandidateBounds[2].data();
+  const float* maxX = rayCandidateBounds[3].data();
+  const float* maxY = rayCandidateBounds[4].data();
+  const float* maxZ = rayCandidateBounds[5].data();
+  std::uint8_t* meets = rayMeets.data();
+  const auto in = [](bool c) { return static_cast<std::uint8_t>(c); };
+  for (std::size_t i = 0; i < n; ++i) {
+    meets[i] = in(minX[i] <= hi[0]) & in(maxX[i] >= lo[0]) & in(minY[i] <= hi[1]) & in(maxY[i] >= lo[1]) &
+               in(minZ[i] <= hi[2]) & in(maxZ[i] >= lo[2]);
+  }
   float enter = 0.0f;
-  for (std::size_t i = 0; i < rayCandidates.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (meets[i] == 0) continue;
     const RayCandidate& c = rayCandidates[i];
-    const int meets = in(c.min[0] <= hi[0]) & in(c.max[0] >= lo[0]) & in(c.min[2] <= hi[2]) &
-                      in(c.max[2] >= lo[2]) & in(c.min[1] <= hi[1]) & in(c.max[1] >= lo[1]);
-    if (meets != 0 && Enters(from, delta, c.min, c.max, enter))
-      rayEntries.push_back({static_cast<int>(i), enter});
+    if (Enters(from, delta, c.min, c.max, enter)) rayEntries.push_back({static_cast<int>(i), enter});
   }
   // Few entries: an insertion sort, which also keeps equal ones in the order found.
   for (std::size_t i = 1; i < rayEntries.size(); ++i) {
@@ -252,8 +279,8 @@ void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to
     btCollisionObject* object = rayCandidates[static_cast<std::size_t>(e.candidate)].object;
     if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
     if (shortcuts) {
-      if (vertical && object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
-          TerrainRayDown(from, to, *object, callback))
+      if (object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
+          TerrainRay(from, to, *object, callback, vertical))
         continue;
       if (StartsInside(*object, from)) continue;
     }
