@@ -404,9 +404,6 @@ struct PhysicsWorld::Impl {
   std::vector<Hit> hits;                   // a sphere query's, with the ids they are sorted by
   std::vector<btBroadphaseProxy*> riders;  // the triggers riding on bodies, gathered each step
   std::vector<RayCandidate> rayCandidates;
-  // The candidates' bounds again, one array per axis and end, for each ray's first test over them all.
-  std::array<std::vector<float>, 6> rayCandidateBounds;
-  std::vector<std::uint8_t> rayMeets;
   std::vector<RayEntry> rayEntries;
   btNodeStack stack;
   Collision scratch;

@@ -216,16 +216,6 @@ void PhysicsWorld::Impl::GatherRayCandidates(const std::array<float, 3>& min, co
     c.max = item.box.max;
     Loosen(c.min, c.max);
   });
-  const std::size_t n = rayCandidates.size();
-  for (std::vector<float>& bounds : rayCandidateBounds) bounds.resize(n);
-  rayMeets.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const RayCandidate& c = rayCandidates[i];
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-      rayCandidateBounds[axis][i] = c.min[axis];
-      rayCandidateBounds[3 + axis][i] = c.max[axis];
-    }
-  }
 }
 
 // As Bullet's world ray test, with the same exact test per collider (its filter first). Taken nearest
@@ -238,28 +228,17 @@ void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to
   if (!Finite(from) || !Finite(to)) return;
   const btVector3 delta = to - from;
   // Bounds the segment's own box misses are left before the slab test (which would find them missed
-  // too, or entered at its very end, where nothing is tested): a branch-free pass over the packed
-  // bounds, which the compiler vectorises, as most are missed.
+  // too, or entered at its very end, where nothing is tested): without a branch, as most are missed.
   const float lo[3] = {std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z())};
   const float hi[3] = {std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z())};
-  const std::size_t n = rayCandidates.size();
-  const float* minX = rayCandidateBounds[0].data();
-  const float* minY = rayCandidateBounds[1].data();
-  const float* minZ = rayCandidateBounds[2].data();
-  const float* maxX = rayCandidateBounds[3].data();
-  const float* maxY = rayCandidateBounds[4].data();
-  const float* maxZ = rayCandidateBounds[5].data();
-  std::uint8_t* meets = rayMeets.data();
-  const auto in = [](bool c) { return static_cast<std::uint8_t>(c); };
-  for (std::size_t i = 0; i < n; ++i) {
-    meets[i] = in(minX[i] <= hi[0]) & in(maxX[i] >= lo[0]) & in(minY[i] <= hi[1]) & in(maxY[i] >= lo[1]) &
-               in(minZ[i] <= hi[2]) & in(maxZ[i] >= lo[2]);
-  }
+  const auto in = [](bool c) { return static_cast<int>(c); };
   float enter = 0.0f;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (meets[i] == 0) continue;
+  for (std::size_t i = 0; i < rayCandidates.size(); ++i) {
     const RayCandidate& c = rayCandidates[i];
-    if (Enters(from, delta, c.min, c.max, enter)) rayEntries.push_back({static_cast<int>(i), enter});
+    const int meets = in(c.min[0] <= hi[0]) & in(c.max[0] >= lo[0]) & in(c.min[2] <= hi[2]) &
+                      in(c.max[2] >= lo[2]) & in(c.min[1] <= hi[1]) & in(c.max[1] >= lo[1]);
+    if (meets != 0 && Enters(from, delta, c.min, c.max, enter))
+      rayEntries.push_back({static_cast<int>(i), enter});
   }
   // Few entries: an insertion sort, which also keeps equal ones in the order found.
   for (std::size_t i = 1; i < rayEntries.size(); ++i) {
