@@ -327,7 +327,7 @@ void Autopilot::Ways::Add(const engine::Vector3& start, float heading, float tur
   for (const float fraction : LOOKAHEAD_FRACTIONS) {
     const float distance = fraction * reach;
     engine::Vector3 at = start;
-    if (std::fabs(turnRate) < 1e-3f) {
+    if (Straight(turnRate)) {
       at += engine::Vector3{std::sin(heading), 0.0f, std::cos(heading)} * distance;
     } else {
       // Along the circle flown at this turn rate: heading h + w t after t = distance / speed.
@@ -460,7 +460,8 @@ void Autopilot::WaysAhead(const AutopilotSteering::Situation& s, float heading, 
   }
   const float reach = std::min(probeSpeed * LOOKAHEAD_SECONDS, targetDistance + LOOK_PAST_TARGET);
   ways.Add(position, heading, _turnRate, probeSpeed, reach);
-  ways.Add(position, heading, 0.0f, probeSpeed, reach);
+  // A turn too slow to bend the way is straight on already: the same points.
+  if (!Ways::Straight(_turnRate)) ways.Add(position, heading, 0.0f, probeSpeed, reach);
   if (s.hasTarget) {
     const float bearing = std::atan2(s.target.x - position.x, s.target.z - position.z);
     ways.Add(position, bearing, 0.0f, probeSpeed, reach);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -102,6 +103,8 @@ class Autopilot : public engine::EngineSystem {
     // A way: `reach` metres along a circle of this turn rate (rad/s, right > 0; 0 is straight on)
     // from `heading` (radians from +z towards +x).
     void Add(const engine::Vector3& start, float heading, float turnRate, float speed, float reach);
+    // Whether a way at this turn rate is laid out straight on.
+    static bool Straight(float turnRate) { return std::fabs(turnRate) < 1e-3f; }
   };
   // What a frame's probes found.
   struct Look {
