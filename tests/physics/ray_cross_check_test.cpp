@@ -1,7 +1,7 @@
 // Raycast's short cuts against the physics engine's own per-collider tests (ReferenceRaycast): the same
 // collider, distance and normal, bit for bit, over a terrain, turned boxes, spheres, capsules on each
 // axis and bodies of one and of two boxes, for rays straight down, rays every way and rays starting
-// inside each shape, deep or a hair under its surface.
+// inside each shape, deep or a hair under its surface; alone and in batches.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -65,11 +65,25 @@ struct Scenery {
     load->AddComponent<engine::BoxCollider>()->Size({2.0f, 2.0f, 2.0f});
     solids.push_back(cart);
     for (SceneObject* o : {plane, cart}) o->GetComponent<engine::RigidBody>()->useGravity = false;
+    // Stones and crates scattered over the hills, for the batches to pass by.
+    std::uniform_real_distribution<float> across(-75.0f, 75.0f);
+    std::uniform_real_distribution<float> up(15.0f, 35.0f);
+    for (int i = 0; i < 24; ++i) {
+      const Vector3 at{across(rng), up(rng), across(rng)};
+      if (i % 2 == 0) {
+        SceneObject* stone = s.scene->CreateObject("Stone" + std::to_string(i));
+        stone->GetTransform().Position(at);
+        stone->AddComponent<engine::SphereCollider>()->Radius(0.5f + 0.1f * static_cast<float>(i % 5));
+      } else {
+        SceneObject* crate = s.StaticBox("Crate" + std::to_string(i), at, {2.0f, 1.5f, 3.0f});
+        crate->GetTransform().Rotation(glm::angleAxis(0.3f * static_cast<float>(i), Vector3{0, 1, 0}));
+      }
+    }
     s.Start();
     s.Steps(1);
   }
 
-  // Both casts of one ray; a difference names the ray.
+  // Both casts of one ray, and the ray again within a batch of the last 32; a difference names the ray.
   void Compare(const Vector3& origin, const Vector3& direction, float distance, int& hits) {
     RaycastHit fast;
     RaycastHit reference;
@@ -80,7 +94,25 @@ struct Scenery {
     ASSERT_EQ(fast.collider, reference.collider);
     ASSERT_EQ(fast.distance, reference.distance);
     ASSERT_EQ(fast.normal, reference.normal);
+    batch.push_back({origin, direction, distance});
+    expected.push_back(reference);
+    if (batch.size() == 32) CompareBatch();
   }
+  void CompareBatch() {
+    std::vector<RaycastHit> found(batch.size());
+    Physics::RaycastBatch(batch, Physics::ALL_LAYERS, found);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const Vector3& o = batch[i].origin;
+      ASSERT_EQ(found[i].collider, expected[i].collider)
+          << "batch ray from " << o.x << " " << o.y << " " << o.z;
+      ASSERT_EQ(found[i].distance, expected[i].distance);
+      ASSERT_EQ(found[i].normal, expected[i].normal);
+    }
+    batch.clear();
+    expected.clear();
+  }
+  std::vector<Physics::Ray> batch;
+  std::vector<RaycastHit> expected;
 };
 
 }  // namespace
