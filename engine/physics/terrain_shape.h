@@ -65,7 +65,8 @@ class TerrainShape : public btHeightfieldTerrainShape {
     btVector3 endPos = rayTarget / m_localScaling;
     beginPos += m_localOrigin;
     endPos += m_localOrigin;
-    const auto toCell = [](float v) { return static_cast<int>(std::floor(v)); };
+    // Clamped before the cast, which would be undefined beyond an int; no field is that wide.
+    const auto toCell = [](float v) { return static_cast<int>(std::clamp(std::floor(v), -1e9f, 1e9f)); };
     if (toCell(beginPos.x()) == toCell(endPos.x()) && toCell(beginPos.z()) == toCell(endPos.z())) {
       Cell(callback, toCell(beginPos.x()), toCell(endPos.z()), std::min(beginPos.y(), endPos.y()));
       return;
@@ -131,6 +132,12 @@ class TerrainShape : public btHeightfieldTerrainShape {
           sloped ? beginPos.y() + rise * (rise < 0.0f ? param + 1e-3f : prevParam - 1e-3f) : lowest;
       Cell(callback, prevX, prevZ, low);
       if (last) break;
+      // Off the field's far side and moving away: no cell of it lies ahead.
+      const int lastX = m_heightStickWidth - 2;
+      const int lastZ = m_heightStickLength - 2;
+      if ((xStep > 0 && x > lastX) || (xStep < 0 && x < 0) || (zStep > 0 && z > lastZ) ||
+          (zStep < 0 && z < 0))
+        break;
     }
   }
 
