@@ -11,7 +11,8 @@
 
 namespace engine {
 class Collider;
-}
+class RigidBody;
+}  // namespace engine
 
 namespace game {
 
@@ -22,10 +23,8 @@ class AutopilotProbe {
  public:
   static constexpr float NOTHING = -std::numeric_limits<float>::infinity();
 
-  void Aeroplane(engine::SceneObject* aeroplane) {
-    _aeroplane = aeroplane;
-    Forget();
-  }
+  // Its rays pass through the aeroplane's own body, and look past whatever else of it they meet.
+  void Aeroplane(engine::SceneObject* aeroplane);
   // Forgets which colliders were found to be ignored. Call it whenever the scene may have changed
   // (once a frame, before the first probe): within a frame's probes nothing moves in the hierarchy,
   // and a level's probes meet the same few colliders over and over.
@@ -64,6 +63,7 @@ class AutopilotProbe {
   static constexpr int SEEN_CAPACITY = 8;
 
   engine::Ref<engine::SceneObject> _aeroplane;
+  engine::Ref<engine::RigidBody> _body;
   mutable Seen _seen[SEEN_CAPACITY];
   mutable int _seenCount = 0;
 };

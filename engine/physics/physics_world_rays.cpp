@@ -187,6 +187,15 @@ bool StartsInside(const btCollisionObject& object, const btVector3& from) {
 
 }  // namespace
 
+// Whether the object is the body's own (its compound of solid colliders, or a trigger riding on it).
+bool PhysicsWorld::Impl::PassesThrough(const btCollisionObject& object, const RigidBody* body) {
+  if (object.getUserIndex() == KIND_BODY)
+    return static_cast<const BodyRecord*>(object.getUserPointer())->body == body;
+  if (object.getUserIndex() != KIND_STANDALONE) return false;
+  const auto* rec = static_cast<const ColliderRecord*>(object.getUserPointer());
+  return rec->body && rec->body->body == body;
+}
+
 // What Bullet's broadphase would offer a ray within the box: every body and every standalone collider
 // on the mask's layers (triggers only when asked for) whose bounds meet it. The tree cannot skip layers
 // or triggers, and walks every box the whole segment meets; the layers' grid skips both.
@@ -222,7 +231,8 @@ void PhysicsWorld::Impl::GatherRayCandidates(const std::array<float, 3>& min, co
 // box first, a candidate whose box starts beyond the nearest hit so far cannot give a nearer one, so the
 // rest are left.
 void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to,
-                                      btCollisionWorld::RayResultCallback& callback, bool shortcuts) {
+                                      btCollisionWorld::RayResultCallback& callback,
+                                      const RigidBody* passThrough, bool shortcuts) {
   rayEntries.clear();
   // A segment that is not all numbers meets nothing.
   if (!Finite(from) || !Finite(to)) return;
@@ -256,6 +266,7 @@ void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to
   for (const RayEntry& e : rayEntries) {
     if (!(e.enter < callback.m_closestHitFraction)) break;
     btCollisionObject* object = rayCandidates[static_cast<std::size_t>(e.candidate)].object;
+    if (passThrough && PassesThrough(*object, passThrough)) continue;
     if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
     if (shortcuts) {
       if (object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&

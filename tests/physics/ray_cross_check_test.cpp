@@ -27,6 +27,7 @@ struct Scenery {
   PhysicsScene s{false};
   engine::HeightField hills{"hills"};
   std::vector<SceneObject*> solids;  // the objects rays are started inside
+  SceneObject* plane = nullptr;      // the body of one box
 
   Scenery() {
     hills.resolution = 17;
@@ -56,7 +57,7 @@ struct Scenery {
       solids.push_back(tree);
     }
     // A body of one box, as the aeroplane, and one of two overlapping boxes.
-    SceneObject* plane = s.BoxBody("Plane", {30.0f, 30.0f, 30.0f}, {6.0f, 2.16f, 4.84f});
+    plane = s.BoxBody("Plane", {30.0f, 30.0f, 30.0f}, {6.0f, 2.16f, 4.84f});
     plane->GetTransform().Rotation(glm::angleAxis(glm::radians(20.0f), Vector3{0, 0, 1}));
     solids.push_back(plane);
     SceneObject* cart = s.BoxBody("Cart", {-30.0f, 28.0f, -30.0f}, {3.0f, 2.0f, 3.0f});
@@ -158,6 +159,25 @@ TEST(RayCrossCheck, RaycastAnswersAsThePhysicsEnginesOwnTestsDo) {
                       i % 3 == 0 ? Vector3{0.0f, -1.0f, 0.0f} : Vector3{unit(rng), unit(rng), unit(rng)},
                       200.0f, hits);
     }
+  }
+  // Passing through a body, as the aeroplane's own probes do: rays through it and from inside it.
+  const auto* plane = scenery.plane->GetComponent<engine::RigidBody>();
+  ASSERT_NE(plane, nullptr);
+  for (int i = 0; i < 300; ++i) {
+    const Vector3 from =
+        scenery.plane->GetTransform().Position() + Vector3{unit(rng), unit(rng), unit(rng)} * 4.0f;
+    const Vector3 way = i % 2 == 0 ? Vector3{0.0f, -1.0f, 0.0f} : Vector3{unit(rng), unit(rng), unit(rng)};
+    RaycastHit fast;
+    RaycastHit reference;
+    const bool a = Physics::Raycast(from, way, 200.0f, Physics::ALL_LAYERS, fast, false, plane);
+    const bool b =
+        scenery.s.world.ReferenceRaycast(from, way, 200.0f, Physics::ALL_LAYERS, reference, false, plane);
+    ASSERT_EQ(a, b);
+    hits += a ? 1 : 0;
+    ASSERT_EQ(fast.collider, reference.collider);
+    ASSERT_EQ(fast.distance, reference.distance);
+    ASSERT_EQ(fast.normal, reference.normal);
+    ASSERT_TRUE(!a || fast.rigidBody != plane);
   }
   // Enough of them met something for the comparison to mean anything.
   EXPECT_GT(hits, 5000);
