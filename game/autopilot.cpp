@@ -327,7 +327,7 @@ void Autopilot::Ways::Add(const engine::Vector3& start, float heading, float tur
   for (const float fraction : LOOKAHEAD_FRACTIONS) {
     const float distance = fraction * reach;
     engine::Vector3 at = start;
-    if (std::fabs(turnRate) < 1e-3f) {
+    if (Straight(turnRate)) {
       at += engine::Vector3{std::sin(heading), 0.0f, std::cos(heading)} * distance;
     } else {
       // Along the circle flown at this turn rate: heading h + w t after t = distance / speed.
@@ -339,12 +339,9 @@ void Autopilot::Ways::Add(const engine::Vector3& start, float heading, float tur
   }
 }
 
-float Autopilot::FloorAlong(const Ways& ways, float floor, float fromHeight) const {
-  std::array<float, Ways::CAPACITY> heights{};
-  _probe.SurfaceHeights(
-      std::span<const engine::Vector3>(ways.points.data(), static_cast<std::size_t>(ways.count)), fromHeight,
-      heights);
+float Autopilot::FloorAlong(const Ways& ways, std::span<const float> heights) {
   // Way by way, as each way's highest point was taken before.
+  float floor = AutopilotProbe::NOTHING;
   for (int way = 0; way < ways.count / Ways::SAMPLES; ++way) {
     float highest = AutopilotProbe::NOTHING;
     for (int i = way * Ways::SAMPLES; i < (way + 1) * Ways::SAMPLES; ++i)
@@ -365,12 +362,6 @@ void Autopilot::Fly() {
   const float speed = engine::Mathf::Magnitude(velocity);
   _probe.Forget();
 
-  // Where the ground is, and where the aeroplane stands with it.
-  const float surface = _probe.SurfaceHeight(position.x, position.z, position.y + PROBE_ABOVE);
-  const float ground = std::max(surface, _waterLevel);
-  const float height = std::isfinite(ground) ? position.y - ground : std::numeric_limits<float>::infinity();
-  TrackAirborne(position, height, speed);
-
   AutopilotSteering::Situation s = ReadSituation(t, velocity, *aeroplane);
   const float gameNow = engine::Time::GameTime();
   ChooseTarget(s, gameNow);
@@ -384,11 +375,19 @@ void Autopilot::Fly() {
   flat = engine::Mathf::Normalized(flat);
   const float heading = std::atan2(flat.x, flat.z);
   MeasureTurnRate(heading);
-
   const float probeSpeed = std::max(speed, MIN_PROBE_SPEED);
-  const float floor = FloorAhead(s, std::max(_waterLevel, surface), heading, probeSpeed, targetDistance);
+
+  // All the frame looks at, cast together: the ground here, the ways ahead and the flight path.
+  const Look look = LookAround(s, heading, speed, probeSpeed, targetDistance);
+
+  // Where the ground is, and where the aeroplane stands with it.
+  const float ground = std::max(look.surface, _waterLevel);
+  const float height = std::isfinite(ground) ? position.y - ground : std::numeric_limits<float>::infinity();
+  TrackAirborne(position, height, speed);
+
+  const float floor = std::max(std::max(_waterLevel, look.surface), look.floorAhead);
   s.floorHeight = std::isfinite(floor) ? floor + MIN_CLEARANCE : AutopilotProbe::NOTHING;
-  WatchFlightPath(position, velocity, speed, probeSpeed, gameNow);
+  WatchFlightPath(look, probeSpeed, gameNow);
   s.avoid = _airborne && gameNow < _avoidUntil;
   s.extend = ExtendOrBreakOff(s, gameNow);
   ChoosePhase(s, ground);
@@ -441,14 +440,12 @@ void Autopilot::MeasureTurnRate(float heading) {
   _hasHeading = true;
 }
 
-float Autopilot::FloorAhead(const AutopilotSteering::Situation& s, float floorHere, float heading,
-                            float probeSpeed, float targetDistance) const {
-  // Terrain here and along the ways ahead (not far past the sphere, or a hill behind it would lift
-  // the aeroplane over it), and the water. Three ways: the arc of the present turn, straight on (the
-  // turn may end), and the line to the target (where a turn will take it). All probed at once.
+void Autopilot::WaysAhead(const AutopilotSteering::Situation& s, float heading, float probeSpeed,
+                          float targetDistance, Ways& ways) const {
+  // Terrain along the ways ahead (not far past the sphere, or a hill behind it would lift the aeroplane
+  // over it). Three ways: the arc of the present turn, straight on (the turn may end), and the line to
+  // the target (where a turn will take it).
   const engine::Vector3& position = s.position;
-  const float from = position.y + PROBE_ABOVE;
-  Ways ways;
   // On the final run in, lined up with the sphere, only the line to it counts: the level puts its
   // spheres in open air, and hills beside or behind one would otherwise hold the aeroplane above it.
   // The arc just ahead counts all the same, for as long as the aeroplane is still turning.
@@ -459,11 +456,12 @@ float Autopilot::FloorAhead(const AutopilotSteering::Situation& s, float floorHe
     ways.Add(position, bearing, 0.0f, probeSpeed, targetDistance);
     const float near = std::min(probeSpeed * NEAR_ARC_SECONDS, targetDistance);
     ways.Add(position, heading, _turnRate, probeSpeed, near);
-    return FloorAlong(ways, floorHere, from);
+    return;
   }
   const float reach = std::min(probeSpeed * LOOKAHEAD_SECONDS, targetDistance + LOOK_PAST_TARGET);
   ways.Add(position, heading, _turnRate, probeSpeed, reach);
-  ways.Add(position, heading, 0.0f, probeSpeed, reach);
+  // A turn too slow to bend the way is straight on already: the same points.
+  if (!Ways::Straight(_turnRate)) ways.Add(position, heading, 0.0f, probeSpeed, reach);
   if (s.hasTarget) {
     const float bearing = std::atan2(s.target.x - position.x, s.target.z - position.z);
     ways.Add(position, bearing, 0.0f, probeSpeed, reach);
@@ -474,16 +472,33 @@ float Autopilot::FloorAhead(const AutopilotSteering::Situation& s, float floorHe
       ways.Add(position, heading, rate, probeSpeed, reach);
     }
   }
-  return FloorAlong(ways, floorHere, from);
 }
 
-void Autopilot::WatchFlightPath(const engine::Vector3& position, const engine::Vector3& velocity, float speed,
-                                float probeSpeed, float gameNow) {
+Autopilot::Look Autopilot::LookAround(const AutopilotSteering::Situation& s, float heading, float speed,
+                                      float probeSpeed, float targetDistance) const {
+  // The surface probes start from one height: the point under the aeroplane first, then the ways'.
+  Ways ways;
+  WaysAhead(s, heading, probeSpeed, targetDistance, ways);
+  std::array<engine::Vector3, Ways::CAPACITY + 1> points{};
+  std::array<float, Ways::CAPACITY + 1> heights{};
+  points[0] = s.position;
+  std::copy_n(ways.points.begin(), ways.count, points.begin() + 1);
+  const auto count = static_cast<std::size_t>(ways.count) + 1;
+  // The flight path, for something in the way: only while moving.
+  AutopilotProbe::Sight sight{s.position, s.velocity, probeSpeed * WALL_SECONDS};
+  Look look;
+  look.clearance = _probe.SurfaceHeights(std::span<const engine::Vector3>(points.data(), count),
+                                         s.position.y + PROBE_ABOVE, std::span(heights.data(), count),
+                                         speed > 1.0f ? &sight : nullptr, &look.normal);
+  look.surface = heights[0];
+  look.floorAhead = FloorAlong(ways, std::span<const float>(heights.data() + 1, count - 1));
+  return look;
+}
+
+void Autopilot::WatchFlightPath(const Look& look, float probeSpeed, float gameNow) {
   // Something in the way: a wall within a few seconds, or anything at all within a moment.
-  if (speed <= 1.0f) return;
-  engine::Vector3 normal{0.0f, 1.0f, 0.0f};
-  const float clear = _probe.Clearance(position, velocity, probeSpeed * WALL_SECONDS, normal);
-  if (clear < probeSpeed * IMMINENT_SECONDS || (std::isfinite(clear) && normal.y < STEEP_NORMAL_Y)) {
+  const float clear = look.clearance;
+  if (clear < probeSpeed * IMMINENT_SECONDS || (std::isfinite(clear) && look.normal.y < STEEP_NORMAL_Y)) {
     _avoidUntil = gameNow + AVOID_HOLD_SECONDS;
   }
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <limits>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -91,12 +94,6 @@ class Autopilot : public engine::EngineSystem {
                                              const engine::AeroplaneController& aeroplane) const;
   void ChooseTarget(AutopilotSteering::Situation& s, float gameNow);
   void MeasureTurnRate(float heading);
-  float FloorAhead(const AutopilotSteering::Situation& s, float floorHere, float heading, float probeSpeed,
-                   float targetDistance) const;
-  void WatchFlightPath(const engine::Vector3& position, const engine::Vector3& velocity, float speed,
-                       float probeSpeed, float gameNow);
-  bool ExtendOrBreakOff(const AutopilotSteering::Situation& s, float gameNow);
-  void ChoosePhase(AutopilotSteering::Situation& s, float ground);
   // The points probed along the ways ahead, six a way.
   struct Ways {
     static constexpr int SAMPLES = 6;
@@ -106,9 +103,25 @@ class Autopilot : public engine::EngineSystem {
     // A way: `reach` metres along a circle of this turn rate (rad/s, right > 0; 0 is straight on)
     // from `heading` (radians from +z towards +x).
     void Add(const engine::Vector3& start, float heading, float turnRate, float speed, float reach);
+    // Whether a way at this turn rate is laid out straight on.
+    static bool Straight(float turnRate) { return std::fabs(turnRate) < 1e-3f; }
   };
-  // The highest of `floor` and the surfaces under the ways' points.
-  float FloorAlong(const Ways& ways, float floor, float fromHeight) const;
+  // What a frame's probes found.
+  struct Look {
+    float surface = AutopilotProbe::NOTHING;                   // under the aeroplane
+    float floorAhead = AutopilotProbe::NOTHING;                // the highest surface along the ways ahead
+    float clearance = std::numeric_limits<float>::infinity();  // along the flight path
+    engine::Vector3 normal{0.0f, 1.0f, 0.0f};                  // of what the flight path meets
+  };
+  void WaysAhead(const AutopilotSteering::Situation& s, float heading, float probeSpeed, float targetDistance,
+                 Ways& ways) const;
+  Look LookAround(const AutopilotSteering::Situation& s, float heading, float speed, float probeSpeed,
+                  float targetDistance) const;
+  void WatchFlightPath(const Look& look, float probeSpeed, float gameNow);
+  bool ExtendOrBreakOff(const AutopilotSteering::Situation& s, float gameNow);
+  void ChoosePhase(AutopilotSteering::Situation& s, float ground);
+  // The highest of the surfaces under the ways' points (`heights`, in the same order).
+  static float FloorAlong(const Ways& ways, std::span<const float> heights);
   void Hold(float roll, float pitch, float yaw);
   void HoldByDevice(float roll, float pitch);
   void LiftThumb();

@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/physics/rigid_body.h"
 #include "gameplay/scenery/boid_master.h"
 #include "gameplay/scenery/boid_unit.h"
 
@@ -22,6 +23,12 @@ constexpr float DEPTH = 2000.0f;     // metres below the start that a surface pr
 constexpr engine::Vector3 DOWN{0.0f, -1.0f, 0.0f};
 constexpr std::size_t BATCH = 32;  // surface probes cast together
 }  // namespace
+
+void AutopilotProbe::Aeroplane(engine::SceneObject* aeroplane) {
+  _aeroplane = aeroplane;
+  _body = aeroplane ? aeroplane->GetComponent<engine::RigidBody>() : nullptr;
+  Forget();
+}
 
 bool AutopilotProbe::Looked(const engine::Collider& collider) const {
   const engine::SceneObject& hit = collider.Owner();
@@ -45,7 +52,8 @@ float AutopilotProbe::Clearance(const engine::Vector3& origin, const engine::Vec
   if (engine::Mathf::SqrMagnitude(dir) < 0.5f || !(maxDistance > 0.0f))
     return std::numeric_limits<float>::infinity();
   engine::RaycastHit hit;
-  const bool found = engine::Physics::Raycast(origin, dir, maxDistance, engine::Physics::ALL_LAYERS, hit);
+  const bool found = engine::Physics::Raycast(origin, dir, maxDistance, engine::Physics::ALL_LAYERS, hit,
+                                              false, _body.Get());
   return Past(dir, maxDistance, found, hit, normal);
 }
 
@@ -60,7 +68,8 @@ float AutopilotProbe::Past(const engine::Vector3& dir, float maxDistance, bool f
     travelled += hit.distance + SKIP_NUDGE;
     if (travelled >= maxDistance || skips == MAX_SKIPS) break;
     const engine::Vector3 from = hit.point + dir * SKIP_NUDGE;
-    found = engine::Physics::Raycast(from, dir, maxDistance - travelled, engine::Physics::ALL_LAYERS, hit);
+    found = engine::Physics::Raycast(from, dir, maxDistance - travelled, engine::Physics::ALL_LAYERS, hit,
+                                     false, _body.Get());
   }
   return std::numeric_limits<float>::infinity();
 }
@@ -71,24 +80,44 @@ float AutopilotProbe::SurfaceHeight(float x, float z, float fromHeight) const {
   return std::isfinite(d) ? fromHeight - d : NOTHING;
 }
 
-void AutopilotProbe::SurfaceHeights(std::span<const engine::Vector3> points, float fromHeight,
-                                    std::span<float> heights) const {
+float AutopilotProbe::SurfaceHeights(std::span<const engine::Vector3> points, float fromHeight,
+                                     std::span<float> heights, const Sight* sight,
+                                     engine::Vector3* normal) const {
   const std::size_t n = std::min(points.size(), heights.size());
-  for (std::size_t begin = 0; begin < n; begin += BATCH) {
-    const std::size_t count = std::min(BATCH, n - begin);
-    std::array<engine::Physics::Ray, BATCH> rays;
-    std::array<engine::RaycastHit, BATCH> hits;
+  // The sight's ray as Clearance casts it; it rides on the first batch.
+  engine::Vector3 sightDir{0.0f};
+  bool sightPending = false;
+  if (sight) {
+    sightDir = engine::Mathf::Normalized(sight->direction);
+    sightPending = engine::Mathf::SqrMagnitude(sightDir) >= 0.5f && sight->maxDistance > 0.0f;
+  }
+  float clearance = std::numeric_limits<float>::infinity();
+  std::array<engine::Physics::Ray, BATCH> rays;
+  std::array<engine::RaycastHit, BATCH> hits;
+  for (std::size_t begin = 0; begin < n || sightPending;) {
+    const std::size_t count = std::min(sightPending ? BATCH - 1 : BATCH, n - begin);
     for (std::size_t i = 0; i < count; ++i)
       rays[i] = {{points[begin + i].x, fromHeight, points[begin + i].z}, DOWN, DEPTH};
-    engine::Physics::RaycastBatch(std::span(rays.data(), count), engine::Physics::ALL_LAYERS,
-                                  std::span(hits.data(), count));
+    std::size_t total = count;
+    if (sightPending) rays[total++] = {sight->origin, sightDir, sight->maxDistance};
+    engine::Physics::RaycastBatch(std::span(rays.data(), total), engine::Physics::ALL_LAYERS,
+                                  std::span(hits.data(), total), false, _body.Get());
     for (std::size_t i = 0; i < count; ++i) {
-      engine::Vector3 normal{0.0f};
+      engine::Vector3 surfaceNormal{0.0f};
       const bool found = hits[i].collider != nullptr;
-      const float d = Past(DOWN, DEPTH, found, hits[i], normal);
+      const float d = Past(DOWN, DEPTH, found, hits[i], surfaceNormal);
       heights[begin + i] = std::isfinite(d) ? fromHeight - d : NOTHING;
     }
+    if (sightPending) {
+      engine::Vector3 sightNormal{0.0f};
+      const bool found = hits[count].collider != nullptr;
+      clearance = Past(sightDir, sight->maxDistance, found, hits[count], sightNormal);
+      if (normal && std::isfinite(clearance)) *normal = sightNormal;
+      sightPending = false;
+    }
+    begin += count;
   }
+  return clearance;
 }
 
 }  // namespace game

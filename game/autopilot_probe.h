@@ -11,7 +11,8 @@
 
 namespace engine {
 class Collider;
-}
+class RigidBody;
+}  // namespace engine
 
 namespace game {
 
@@ -22,10 +23,8 @@ class AutopilotProbe {
  public:
   static constexpr float NOTHING = -std::numeric_limits<float>::infinity();
 
-  void Aeroplane(engine::SceneObject* aeroplane) {
-    _aeroplane = aeroplane;
-    Forget();
-  }
+  // Its rays pass through the aeroplane's own body, and look past whatever else of it they meet.
+  void Aeroplane(engine::SceneObject* aeroplane);
   // Forgets which colliders were found to be ignored. Call it whenever the scene may have changed
   // (once a frame, before the first probe): within a frame's probes nothing moves in the hierarchy,
   // and a level's probes meet the same few colliders over and over.
@@ -34,9 +33,17 @@ class AutopilotProbe {
   // Height of the highest solid surface under (x, z), looking down from `fromHeight`; NOTHING
   // when the ray finds none (open water without a collider, the edge of the world).
   float SurfaceHeight(float x, float z, float fromHeight) const;
-  // SurfaceHeight of each point's (x, z) into the height of the same index, the rays cast together.
-  void SurfaceHeights(std::span<const engine::Vector3> points, float fromHeight,
-                      std::span<float> heights) const;
+  // A ray to look along with Clearance.
+  struct Sight {
+    engine::Vector3 origin{0.0f};
+    engine::Vector3 direction{0.0f};
+    float maxDistance = 0.0f;
+  };
+  // SurfaceHeight of each point's (x, z) into the height of the same index, the rays cast together;
+  // with a sight, its Clearance is cast with them and returned (+infinity without one), the normal of a
+  // hit into `normal`.
+  float SurfaceHeights(std::span<const engine::Vector3> points, float fromHeight, std::span<float> heights,
+                       const Sight* sight = nullptr, engine::Vector3* normal = nullptr) const;
   // Distance to the first solid surface along `direction`, within maxDistance; +infinity when
   // clear. `normal` receives the surface normal of a hit.
   float Clearance(const engine::Vector3& origin, const engine::Vector3& direction, float maxDistance,
@@ -56,6 +63,7 @@ class AutopilotProbe {
   static constexpr int SEEN_CAPACITY = 8;
 
   engine::Ref<engine::SceneObject> _aeroplane;
+  engine::Ref<engine::RigidBody> _body;
   mutable Seen _seen[SEEN_CAPACITY];
   mutable int _seenCount = 0;
 };

@@ -93,16 +93,18 @@ int Physics::OverlapSphere(const Vector3& centre, float radius, std::uint32_t la
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                      std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers) {
+                      std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers,
+                      const RigidBody* passThrough) {
   if (PhysicsWorld* world = WorldForQuery()) {
-    return world->Raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers);
+    return world->Raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers, passThrough);
   }
   return false;
 }
 
 int Physics::RaycastBatch(std::span<const Ray> rays, std::uint32_t layerMask, std::span<RaycastHit> hits,
-                          bool hitTriggers) {
-  if (PhysicsWorld* world = WorldForQuery()) return world->RaycastBatch(rays, layerMask, hits, hitTriggers);
+                          bool hitTriggers, const RigidBody* passThrough) {
+  if (PhysicsWorld* world = WorldForQuery())
+    return world->RaycastBatch(rays, layerMask, hits, hitTriggers, passThrough);
   const std::size_t n = std::min(rays.size(), hits.size());
   for (std::size_t i = 0; i < n; ++i) hits[i] = RaycastHit{};
   return 0;

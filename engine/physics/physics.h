@@ -11,6 +11,7 @@
 namespace engine {
 
 class Collider;
+class RigidBody;
 
 class Physics {
  public:
@@ -32,9 +33,11 @@ class Physics {
   // (cleared first; no allocation once it has capacity). Triggers are included unless told.
   static int OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask,
                            std::vector<Collider*>& out, bool includeTriggers = true);
-  // The nearest hit along the ray; triggers are skipped unless told.
+  // The nearest hit along the ray; triggers are skipped unless told, and the body `passThrough` (its
+  // colliders and the triggers riding on it) is not seen at all: a vehicle looking out from inside itself.
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                      std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers = false);
+                      std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers = false,
+                      const RigidBody* passThrough = nullptr);
 
   // One ray of a batch: what Raycast takes.
   struct Ray {
@@ -46,7 +49,7 @@ class Physics {
   // it as Raycast does, without a collider); the world catches up once for all of them. Rays beyond
   // the hits given are not cast. Returns the number of rays that hit.
   static int RaycastBatch(std::span<const Ray> rays, std::uint32_t layerMask, std::span<RaycastHit> hits,
-                          bool hitTriggers = false);
+                          bool hitTriggers = false, const RigidBody* passThrough = nullptr);
 };
 
 }  // namespace engine

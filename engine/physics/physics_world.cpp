@@ -189,13 +189,20 @@ int PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::uint32
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                           std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers) {
-  return _impl->Raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers);
+                           std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers,
+                           const RigidBody* passThrough) {
+  return _impl->Raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers, passThrough);
+}
+
+bool PhysicsWorld::ReferenceRaycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                    std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers,
+                                    const RigidBody* passThrough) {
+  return _impl->Raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers, passThrough, false);
 }
 
 int PhysicsWorld::RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t layerMask,
-                               std::span<RaycastHit> hits, bool hitTriggers) {
-  return _impl->RaycastBatch(rays, layerMask, hits, hitTriggers);
+                               std::span<RaycastHit> hits, bool hitTriggers, const RigidBody* passThrough) {
+  return _impl->RaycastBatch(rays, layerMask, hits, hitTriggers, passThrough);
 }
 
 PhysicsWorld::Stats PhysicsWorld::GetStats() const {

@@ -58,9 +58,15 @@ class PhysicsWorld : public EngineSystem {
   int OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask, std::vector<Collider*>& out,
                     bool includeTriggers = true);
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t layerMask,
-               RaycastHit& hit, bool hitTriggers = false);
+               RaycastHit& hit, bool hitTriggers = false, const RigidBody* passThrough = nullptr);
   int RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t layerMask, std::span<RaycastHit> hits,
-                   bool hitTriggers = false);
+                   bool hitTriggers = false, const RigidBody* passThrough = nullptr);
+  // Raycast with the physics engine's own per-collider test on every collider the segment's bounds meet,
+  // without Raycast's short cuts (a ray straight down into a terrain, a ray starting inside a shape).
+  // Slower; what Raycast is checked against.
+  bool ReferenceRaycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                        std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers = false,
+                        const RigidBody* passThrough = nullptr);
 
   struct Stats {
     int bodies = 0;

@@ -335,12 +335,14 @@ struct PhysicsWorld::Impl {
   void AddHit(Collider* c) { hits.push_back({c->InstanceId(), c}); }
   void SortHits(std::vector<Collider*>& out);
   struct RayCallback;
+  // `passThrough`: a body the rays do not see; `shortcuts` false: Bullet's own test on every candidate
+  // (ReferenceRaycast).
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t mask,
-               RaycastHit& hit, bool hitTriggers);
+               RaycastHit& hit, bool hitTriggers, const RigidBody* passThrough, bool shortcuts = true);
   bool CastRay(const Vector3& origin, const Vector3& dir, float distance, std::uint32_t mask,
-               bool hitTriggers, RaycastHit& hit);
+               bool hitTriggers, RaycastHit& hit, const RigidBody* passThrough, bool shortcuts = true);
   int RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t mask, std::span<RaycastHit> out,
-                   bool hitTriggers);
+                   bool hitTriggers, const RigidBody* passThrough);
   // Rays' candidates without Bullet's broadphase trees (physics_world_rays.cpp): the colliders whose
   // bounds meet a box, gathered once, then for each ray those whose bounds its segment enters, tested
   // on their shapes nearest first.
@@ -355,8 +357,9 @@ struct PhysicsWorld::Impl {
   };
   void GatherRayCandidates(const std::array<float, 3>& min, const std::array<float, 3>& max,
                            std::uint32_t mask, bool hitTriggers);
-  void CastGathered(const btVector3& from, const btVector3& to,
-                    btCollisionWorld::RayResultCallback& callback);
+  void CastGathered(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback,
+                    const RigidBody* passThrough, bool shortcuts);
+  static bool PassesThrough(const btCollisionObject& object, const RigidBody* body);
 
   // ---- state ----------------------------------------------------------------------------------
 

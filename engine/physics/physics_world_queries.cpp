@@ -175,7 +175,8 @@ bool RaySegment(const Vector3& direction, float maxDistance, Vector3& dir, float
 }  // namespace
 
 bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                 std::uint32_t mask, RaycastHit& hit, bool hitTriggers) {
+                                 std::uint32_t mask, RaycastHit& hit, bool hitTriggers,
+                                 const RigidBody* passThrough, bool shortcuts) {
   hit = RaycastHit{};
   Vector3 dir{0.0f};
   float distance = 0.0f;
@@ -186,16 +187,17 @@ bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction
   GatherRayCandidates({std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z())},
                       {std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z())},
                       mask, hitTriggers);
-  return CastRay(origin, dir, distance, mask, hitTriggers, hit);
+  return CastRay(origin, dir, distance, mask, hitTriggers, hit, passThrough, shortcuts);
 }
 
 bool PhysicsWorld::Impl::CastRay(const Vector3& origin, const Vector3& dir, float distance,
-                                 std::uint32_t mask, bool hitTriggers, RaycastHit& hit) {
+                                 std::uint32_t mask, bool hitTriggers, RaycastHit& hit,
+                                 const RigidBody* passThrough, bool shortcuts) {
   RayCallback callback;
   callback.impl = this;
   callback.mask = mask;
   callback.hitTriggers = hitTriggers;
-  CastGathered(ToBt(origin), ToBt(origin + dir * distance), callback);
+  CastGathered(ToBt(origin), ToBt(origin + dir * distance), callback, passThrough, shortcuts);
   if (!callback.collider) return false;
   hit.collider = callback.collider;
   hit.rigidBody = callback.collider->AttachedRigidBody();
@@ -207,7 +209,8 @@ bool PhysicsWorld::Impl::CastRay(const Vector3& origin, const Vector3& dir, floa
 
 // The candidates are gathered once, within the bounds of all the segments together.
 int PhysicsWorld::Impl::RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t mask,
-                                     std::span<RaycastHit> out, bool hitTriggers) {
+                                     std::span<RaycastHit> out, bool hitTriggers,
+                                     const RigidBody* passThrough) {
   const std::size_t n = std::min(rays.size(), out.size());
   std::array<float, 3> min = {INFINITY, INFINITY, INFINITY};
   std::array<float, 3> max = {-INFINITY, -INFINITY, -INFINITY};
@@ -235,7 +238,7 @@ int PhysicsWorld::Impl::RaycastBatch(std::span<const Physics::Ray> rays, std::ui
     Vector3 dir{0.0f};
     float distance = 0.0f;
     if (!RaySegment(ray.direction, ray.maxDistance, dir, distance)) continue;
-    if (CastRay(ray.origin, dir, distance, mask, hitTriggers, out[i])) ++count;
+    if (CastRay(ray.origin, dir, distance, mask, hitTriggers, out[i], passThrough)) ++count;
   }
   return count;
 }

@@ -1,4 +1,6 @@
 // PhysicsWorld: the candidates of ray casts found from the world's own records, nearest first.
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -53,8 +55,8 @@ bool Enters(const btVector3& from, const btVector3& delta, const std::array<floa
 }
 
 // What Bullet's world ray test hands a terrain's triangles to: their hits go to the world's callback
-// with the normal in world space.
-struct TerrainRayCallback : btTriangleRaycastCallback {
+// with the normal in world space. Final, so RayDown calls its triangle test directly.
+struct TerrainRayCallback final : btTriangleRaycastCallback {
   btCollisionWorld::RayResultCallback* result = nullptr;
   const btCollisionObject* object = nullptr;
   btTransform pose;
@@ -62,6 +64,40 @@ struct TerrainRayCallback : btTriangleRaycastCallback {
   TerrainRayCallback(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& r,
                      const btCollisionObject* o, const btTransform& p)
       : btTriangleRaycastCallback(from, to, r.m_flags), result(&r), object(o), pose(p) {}
+
+  // Bullet's own triangle ray test, sum for sum (so bit for bit), where it can be inlined.
+  void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+    const btVector3& vert0 = triangle[0];
+    const btVector3& vert1 = triangle[1];
+    const btVector3& vert2 = triangle[2];
+    const btVector3 v10 = vert1 - vert0;
+    const btVector3 v20 = vert2 - vert0;
+    btVector3 triangleNormal = v10.cross(v20);
+    const btScalar dist = vert0.dot(triangleNormal);
+    btScalar distA = triangleNormal.dot(m_from);
+    distA -= dist;
+    btScalar distB = triangleNormal.dot(m_to);
+    distB -= dist;
+    if (distA * distB >= btScalar(0.0)) return;  // both ends on one side
+    if ((m_flags & kF_FilterBackfaces) != 0 && distA <= btScalar(0.0)) return;
+    const btScalar projLength = distA - distB;
+    const btScalar distance = distA / projLength;
+    if (!(distance < m_hitFraction)) return;
+    // Inside the triangle, with a tolerance scaled to its size for hits on an edge.
+    btScalar edgeTolerance = triangleNormal.length2();
+    edgeTolerance *= btScalar(-0.0001);
+    btVector3 point;
+    point.setInterpolate3(m_from, m_to, distance);
+    const btVector3 v0p = vert0 - point;
+    const btVector3 v1p = vert1 - point;
+    if (!(v0p.cross(v1p).dot(triangleNormal) >= edgeTolerance)) return;
+    const btVector3 v2p = vert2 - point;
+    if (!(v1p.cross(v2p).dot(triangleNormal) >= edgeTolerance)) return;
+    if (!(v2p.cross(v0p).dot(triangleNormal) >= edgeTolerance)) return;
+    triangleNormal.normalize();
+    if ((m_flags & kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0.0)) triangleNormal = -triangleNormal;
+    m_hitFraction = reportHit(triangleNormal, distance, partId, triangleIndex);
+  }
 
   btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId,
                      int triangleIndex) override {
@@ -74,23 +110,91 @@ struct TerrainRayCallback : btTriangleRaycastCallback {
   }
 };
 
-// A terrain's answer to a segment straight down, as the world's ray test would give it, without the
-// shape's general walk: the same local segment, the one cell under it, its two triangles.
-bool TerrainRayDown(const btVector3& from, const btVector3& to, const btCollisionObject& object,
-                    btCollisionWorld::RayResultCallback& callback) {
+// A terrain's answer to a segment, as the world's ray test would give it: the same local segment and the
+// shape's walk over its cells, or for a segment straight down the one cell under it.
+bool TerrainRay(const btVector3& from, const btVector3& to, const btCollisionObject& object,
+                btCollisionWorld::RayResultCallback& callback, bool vertical) {
   const auto* terrain = static_cast<const TerrainShape*>(object.getCollisionShape());
   const btTransform& pose = object.getWorldTransform();
-  if (!terrain->Plain() || !(pose.getBasis() == btMatrix3x3::getIdentity())) return false;
+  if (!terrain->Plain()) return false;
+  // Straight down in the world is straight down in the shape only when it is not turned.
+  const bool down = vertical && pose.getBasis() == btMatrix3x3::getIdentity();
   const btTransform toLocal = pose.inverse();
   const btVector3 fromLocal = toLocal * from;
   const btVector3 toLocal2 = toLocal * to;
   TerrainRayCallback triangles(fromLocal, toLocal2, callback, &object, pose);
   triangles.m_hitFraction = callback.m_closestHitFraction;
-  terrain->RayDown(triangles, fromLocal);
+  if (down) {
+    terrain->RayDown(triangles, fromLocal);
+  } else {
+    terrain->RayWalk(triangles, fromLocal, toLocal2);
+  }
+  return true;
+}
+
+// How far inside a shape a point must lie before rounding in the cast's sums cannot put it outside: a
+// millimetre, and more far from the origin.
+btScalar InsideSlack(const btVector3& point, const btTransform& pose) {
+  const btVector3& o = pose.getOrigin();
+  const btScalar size = std::fabs(point.x()) + std::fabs(point.y()) + std::fabs(point.z()) +
+                        std::fabs(o.x()) + std::fabs(o.y()) + std::fabs(o.z());
+  return btScalar(1e-3) + btScalar(1e-5) * size;
+}
+
+// Whether `point` lies well inside a box, sphere or capsule (margin included, as the cast's support
+// points are). Bullet's ray against a convex shape advances from the segment's start only along
+// directions that leave the shape, so from inside it finds nothing; any other shape says false.
+bool WellInside(const btCollisionShape& shape, const btTransform& pose, const btVector3& point) {
+  const btScalar slack = InsideSlack(point, pose);
+  const btVector3 local = pose.invXform(point);
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+      return std::fabs(local.x()) < half.x() - slack && std::fabs(local.y()) < half.y() - slack &&
+             std::fabs(local.z()) < half.z() - slack;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape&>(shape).getRadius() - slack;
+      return r > 0.0f && local.length2() < r * r;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      const int up = capsule.getUpAxis();
+      btVector3 off = local;
+      off[up] -= std::clamp(local[up], -capsule.getHalfHeight(), capsule.getHalfHeight());
+      const btScalar r = capsule.getRadius() - slack;
+      return r > 0.0f && off.length2() < r * r;
+    }
+    default:
+      return false;
+  }
+}
+
+// A segment starting well inside the collider (each child of a compound) meets nothing of it: Bullet's
+// test would say so after its full iteration.
+bool StartsInside(const btCollisionObject& object, const btVector3& from) {
+  const btCollisionShape* shape = object.getCollisionShape();
+  const btTransform& pose = object.getWorldTransform();
+  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return WellInside(*shape, pose, from);
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  const int n = compound->getNumChildShapes();
+  if (n == 0) return false;
+  for (int i = 0; i < n; ++i) {
+    if (!WellInside(*compound->getChildShape(i), pose * compound->getChildTransform(i), from)) return false;
+  }
   return true;
 }
 
 }  // namespace
+
+// Whether the object is the body's own (its compound of solid colliders, or a trigger riding on it).
+bool PhysicsWorld::Impl::PassesThrough(const btCollisionObject& object, const RigidBody* body) {
+  if (object.getUserIndex() == KIND_BODY)
+    return static_cast<const BodyRecord*>(object.getUserPointer())->body == body;
+  if (object.getUserIndex() != KIND_STANDALONE) return false;
+  const auto* rec = static_cast<const ColliderRecord*>(object.getUserPointer());
+  return rec->body && rec->body->body == body;
+}
 
 // What Bullet's broadphase would offer a ray within the box: every body and every standalone collider
 // on the mask's layers (triggers only when asked for) whose bounds meet it. The tree cannot skip layers
@@ -127,15 +231,24 @@ void PhysicsWorld::Impl::GatherRayCandidates(const std::array<float, 3>& min, co
 // box first, a candidate whose box starts beyond the nearest hit so far cannot give a nearer one, so the
 // rest are left.
 void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to,
-                                      btCollisionWorld::RayResultCallback& callback) {
+                                      btCollisionWorld::RayResultCallback& callback,
+                                      const RigidBody* passThrough, bool shortcuts) {
   rayEntries.clear();
   // A segment that is not all numbers meets nothing.
   if (!Finite(from) || !Finite(to)) return;
   const btVector3 delta = to - from;
+  // Bounds the segment's own box misses are left before the slab test (which would find them missed
+  // too, or entered at its very end, where nothing is tested): without a branch, as most are missed.
+  const float lo[3] = {std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z())};
+  const float hi[3] = {std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z())};
+  const auto in = [](bool c) { return static_cast<int>(c); };
   float enter = 0.0f;
   for (std::size_t i = 0; i < rayCandidates.size(); ++i) {
     const RayCandidate& c = rayCandidates[i];
-    if (Enters(from, delta, c.min, c.max, enter)) rayEntries.push_back({static_cast<int>(i), enter});
+    const int meets = in(c.min[0] <= hi[0]) & in(c.max[0] >= lo[0]) & in(c.min[2] <= hi[2]) &
+                      in(c.max[2] >= lo[2]) & in(c.min[1] <= hi[1]) & in(c.max[1] >= lo[1]);
+    if (meets != 0 && Enters(from, delta, c.min, c.max, enter))
+      rayEntries.push_back({static_cast<int>(i), enter});
   }
   // Few entries: an insertion sort, which also keeps equal ones in the order found.
   for (std::size_t i = 1; i < rayEntries.size(); ++i) {
@@ -146,15 +259,26 @@ void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to
   }
   // Straight down: both ends in one column, so a terrain's walk visits the one cell under it.
   const bool vertical = delta.x() == 0.0f && delta.z() == 0.0f && delta.y() < 0.0f;
-  const btTransform fromPose(btQuaternion::getIdentity(), from);
-  const btTransform toPose(btQuaternion::getIdentity(), to);
+  // Bullet's own test takes the segment's ends as poses, made the first time one is needed.
+  btTransform fromPose;
+  btTransform toPose;
+  bool posed = false;
   for (const RayEntry& e : rayEntries) {
     if (!(e.enter < callback.m_closestHitFraction)) break;
     btCollisionObject* object = rayCandidates[static_cast<std::size_t>(e.candidate)].object;
+    if (passThrough && PassesThrough(*object, passThrough)) continue;
     if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
-    if (vertical && object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
-        TerrainRayDown(from, to, *object, callback))
-      continue;
+    if (shortcuts) {
+      if (object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
+          TerrainRay(from, to, *object, callback, vertical))
+        continue;
+      if (StartsInside(*object, from)) continue;
+    }
+    if (!posed) {
+      fromPose = btTransform(btQuaternion::getIdentity(), from);
+      toPose = btTransform(btQuaternion::getIdentity(), to);
+      posed = true;
+    }
     btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
                                     object->getWorldTransform(), callback);
   }

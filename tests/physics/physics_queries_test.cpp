@@ -137,6 +137,51 @@ TEST(PhysicsQueries, RaycastFindsTheNearestColliderOnTheMaskAndSkipsTriggers) {
   EXPECT_FALSE(Physics::Raycast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 100.0f, Physics::ALL_LAYERS, hit));
 }
 
+// A body passed through is not seen, its colliders nor a trigger riding on it, by a ray or a batch; the
+// rest of the world is, other bodies included.
+TEST(PhysicsQueries, ARayPassesThroughTheBodyItIsToldOf) {
+  PhysicsScene s(false);
+  s.StaticBox("Ground", {0.0f, -1.0f, 0.0f}, {40.0f, 2.0f, 40.0f});
+  SceneObject* plane = s.BoxBody("Plane", {0.0f, 10.0f, 0.0f}, {6.0f, 2.0f, 5.0f});
+  SceneObject* wing = s.scene->CreateObject("Wing", plane);
+  wing->AddComponent<engine::BoxCollider>()->Size({12.0f, 0.2f, 1.0f});
+  SceneObject* sensor = s.scene->CreateObject("Sensor", plane);
+  auto* sense = sensor->AddComponent<engine::SphereCollider>();
+  sense->Radius(4.0f);
+  sense->isTrigger = true;
+  SceneObject* other = s.BoxBody("Other", {0.0f, 4.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+  for (SceneObject* o : {plane, other}) o->GetComponent<RigidBody>()->useGravity = false;
+  s.Start();
+  s.Steps(1);
+  const auto* body = plane->GetComponent<RigidBody>();
+
+  struct Case {
+    Vector3 origin;
+    bool triggers;
+    const RigidBody* passThrough;
+    const char* hit;
+  };
+  const Case cases[] = {
+      {{5.0f, 30.0f, 0.0f}, false, nullptr, "Wing"},   // the wing, outside the hull
+      {{5.0f, 30.0f, 0.0f}, false, body, "Ground"},    // through the wing
+      {{0.0f, 30.0f, 0.0f}, true, nullptr, "Sensor"},  // the riding trigger first
+      {{0.0f, 30.0f, 0.0f}, true, body, "Other"},      // through trigger and hull, to the other body
+      {{0.0f, 10.0f, 0.0f}, false, body, "Other"},     // from inside the hull
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hit);
+    RaycastHit one;
+    ASSERT_TRUE(Physics::Raycast(c.origin, {0.0f, -1.0f, 0.0f}, 100.0f, Physics::ALL_LAYERS, one, c.triggers,
+                                 c.passThrough));
+    EXPECT_EQ(one.collider->Owner().Name(), c.hit);
+    std::vector<Physics::Ray> rays(3, Physics::Ray{c.origin, {0.0f, -1.0f, 0.0f}, 100.0f});
+    std::vector<RaycastHit> hits(rays.size());
+    EXPECT_EQ(Physics::RaycastBatch(rays, Physics::ALL_LAYERS, hits, c.triggers, c.passThrough), 3);
+    EXPECT_EQ(hits[1].collider, one.collider);
+    EXPECT_EQ(hits[1].distance, one.distance);
+  }
+}
+
 // A batch answers each ray exactly as a Raycast of its own would, over a terrain, solids, a trigger and
 // a body; the nearest hit wins even where a farther collider's bounds start first along the ray.
 TEST(PhysicsQueries, RaycastBatchAnswersEachRayAsRaycastDoes) {
