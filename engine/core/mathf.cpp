@@ -7,19 +7,11 @@
 
 namespace engine {
 
-float Mathf::Clamp(float value, float lo, float hi) {
-  if (value < lo) return lo;
-  if (value > hi) return hi;
-  return value;
-}
-
 int Mathf::ClampInt(int value, int lo, int hi) {
   if (value < lo) return lo;
   if (value > hi) return hi;
   return value;
 }
-
-float Mathf::Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 
 float Mathf::Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 

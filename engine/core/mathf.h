@@ -16,9 +16,14 @@ class Mathf {
   static constexpr float EPSILON = 1e-6f;
 
   // Only a float version: an int overload would make mixed calls such as Clamp(x, 0, 1) ambiguous.
-  static float Clamp(float value, float lo, float hi);
+  // Inline: the flock clamps once per neighbour of every bird.
+  static float Clamp(float value, float lo, float hi) {
+    if (value < lo) return lo;
+    if (value > hi) return hi;
+    return value;
+  }
   static int ClampInt(int value, int lo, int hi);
-  static float Clamp01(float value);
+  static float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 
   static float Lerp(float a, float b, float t);  // t clamped to 0..1
   static float LerpUnclamped(float a, float b, float t);

@@ -77,7 +77,12 @@ class Transform {
   Transform& Root();
 
   // Grows on every write to this transform or an ancestor; lets physics notice teleports.
-  std::uint64_t Version() const { return _parent ? ChainVersion() : _version; }
+  // Inline for a root and its children (a flock under its group), the walk out of line for deeper ones.
+  std::uint64_t Version() const {
+    if (!_parent) return _version;
+    if (!_parent->_parent) return _version > _parent->_version ? _version : _parent->_version;
+    return ChainVersion();
+  }
 
   // Told of every write to an observed transform or to one of its ancestors, so physics hears of a
   // move without looking at every collider. One observer per transform; null clears it.
@@ -114,7 +119,7 @@ class Transform {
   static constexpr unsigned KEPT_BY_SCALE = CACHE_POSITION | CACHE_ROTATION | CACHE_FORWARD;
   // Inline: every world read of every bird's neighbours asks, and most answers are "kept".
   bool Cached(unsigned bit) const {
-    const std::uint64_t v = _parent ? ChainVersion() : _version;
+    const std::uint64_t v = Version();
     if (v != _cacheVersion) {
       _cacheVersion = v;
       _cacheBits = 0;
@@ -124,6 +129,12 @@ class Transform {
     return false;
   }
   std::uint64_t ChainVersion() const;
+  // Kept without claiming the entry, unlike Cached.
+  bool Kept(unsigned bit) const { return Version() == _cacheVersion && (_cacheBits & bit) != 0; }
+  // The world point of the local origin, as the world matrix would give it, without building that
+  // matrix; false where the shortcut could differ from it in a bit (a zero, or values near overflow).
+  bool OriginWithoutMatrix(glm::vec3& out) const;
+  const glm::mat4& LocalToWorldKept() const;  // LocalToWorld without the copy
   // Each fills its cache entry, its bit already set by Cached.
   glm::vec3 ComputePosition() const;
   glm::quat ComputeRotation() const;
