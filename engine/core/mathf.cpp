@@ -67,8 +67,6 @@ bool Mathf::Approximately(float a, float b) {
 
 float Mathf::Sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
 
-Vector3 Mathf::Cross(const Vector3& a, const Vector3& b) { return glm::cross(a, b); }
-
 Vector3 Mathf::ClampMagnitude(const Vector3& v, float maxLength) {
   const float sqr = SqrMagnitude(v);
   if (sqr <= maxLength * maxLength) return v;

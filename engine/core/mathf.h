@@ -60,7 +60,7 @@ class Mathf {
   }
   static float Distance(const Vector3& a, const Vector3& b) { return Magnitude(b - a); }
   static float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-  static Vector3 Cross(const Vector3& a, const Vector3& b);
+  static Vector3 Cross(const Vector3& a, const Vector3& b) { return glm::cross(a, b); }
   static Vector3 ClampMagnitude(const Vector3& v, float maxLength);
   static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance);
   static Vector3 Lerp(const Vector3& a, const Vector3& b, float t);  // t clamped

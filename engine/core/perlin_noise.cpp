@@ -53,8 +53,9 @@ float PerlinNoise::Sample(float x, float y) {
   const float floorX = std::floor(x);
   const float floorY = std::floor(y);
   // Cells wrap every 256, so reduce in floating point first; huge inputs would overflow int.
-  const int cellX = static_cast<int>(floorX - 256.0f * std::floor(floorX / 256.0f)) & 255;
-  const int cellY = static_cast<int>(floorY - 256.0f * std::floor(floorY / 256.0f)) & 255;
+  // Times 1/256 is exactly divided by 256 (a power of two), without the division's latency.
+  const int cellX = static_cast<int>(floorX - 256.0f * std::floor(floorX * (1.0f / 256.0f))) & 255;
+  const int cellY = static_cast<int>(floorY - 256.0f * std::floor(floorY * (1.0f / 256.0f))) & 255;
   const float fx = x - floorX;
   const float fy = y - floorY;
   const float u = Fade(fx);
