@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -92,12 +93,36 @@ void Transform::Position(const glm::vec3& p) {
   _localPosition = _parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(p, 1.0f)) : p;
   Touch(KEPT_BY_MOVE);
 }
+// A parent turned by exactly nothing (a flock's group, any plain folder object) multiplies a rotation
+// whose every component is a finite non-zero into itself, bit for bit: each product with one of its
+// zeros is a zero, and adding a zero to a non-zero changes nothing. So does its inverse, whose zeros are
+// negative. Where that holds the product is skipped, its division and sixteen products with it.
+namespace {
+bool IsIdentity(const glm::quat& q) {
+  const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
+  return std::memcmp(&q, &identity, sizeof q) == 0;
+}
+bool FiniteNonZero(const glm::quat& q) {
+  const auto ok = [](float c) { return c != 0.0f && std::isfinite(c); };
+  return ok(q.w) && ok(q.x) && ok(q.y) && ok(q.z);
+}
+}  // namespace
+
 glm::quat Transform::ComputeRotation() const {
-  _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
+  const glm::quat parent = _parent->Rotation();
+  if (IsIdentity(parent) && FiniteNonZero(_localRotation)) {
+    _worldRotation = glm::normalize(_localRotation);
+  } else {
+    _worldRotation = glm::normalize(parent * _localRotation);
+  }
   return _worldRotation;
 }
 void Transform::Rotation(const glm::quat& q) {
-  _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * q : q);
+  if (_parent && !(IsIdentity(_parent->Rotation()) && FiniteNonZero(q))) {
+    _localRotation = glm::normalize(glm::inverse(_parent->Rotation()) * q);
+  } else {
+    _localRotation = glm::normalize(q);
+  }
   Touch(KEPT_BY_TURN);
 }
 glm::vec3 Transform::EulerAngles() const { return engine::Rotation::ToEuler(Rotation()); }

@@ -194,4 +194,31 @@ TEST(TransformWorldPose, TheOriginWithoutTheMatrixIsTheMatrixsOrigin) {
   }
 }
 
+// A child of an unturned parent (a flock under its group) skips the parent's rotation in its world
+// rotation and in a world-space turn; both must still be the products' bits, zeros included.
+TEST(TransformWorldPose, AnUnturnedParentsRotationIsStillMultipliedInBitForBit) {
+  const glm::quat turns[] = {
+      glm::normalize(glm::quat(0.9f, 0.1f, -0.3f, 0.2f)),
+      glm::quat(0.0f, 0.6f, 0.8f, 0.0f),    // zero components: the product may differ in a zero's sign
+      glm::quat(-0.0f, -0.6f, 0.0f, 0.8f),  // and negative zeros
+      glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+  };
+  const auto bits = [](const glm::quat& q) {
+    std::array<std::uint32_t, 4> b{};
+    std::memcpy(b.data(), &q, sizeof q);
+    return b;
+  };
+  for (const glm::quat& q : turns) {
+    engine::Scene scene("Unturned", 0);
+    SceneObject* group = scene.CreateObject("Group");
+    SceneObject* bird = scene.CreateObject("Bird", group);
+    group->GetTransform().LocalPosition({5.0f, -2.0f, 1.0f});
+    Transform& t = bird->GetTransform();
+    t.Rotation(q);
+    const glm::quat parent = group->GetTransform().Rotation();
+    EXPECT_EQ(bits(t.LocalRotation()), bits(glm::normalize(glm::inverse(parent) * q)));
+    EXPECT_EQ(bits(t.Rotation()), bits(glm::normalize(parent * t.LocalRotation())));
+  }
+}
+
 }  // namespace
