@@ -187,8 +187,10 @@ void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const
         const int end = starts[b + 1];
         const int i0 = starts[b];
         int i = i0;
-        if (end - i0 <= 8) {
+        if (end - i0 <= 64) {
           // The run is sorted, so the keys below the box count its start; counted without branches.
+          // Up to 64 keys the count (independent compares, packed) beats halving, whose steps wait on
+          // each other's loads: a 1000-unit flock's queries 0.30-0.32 ms per 1000 against 0.35 at 8.
           int below = 0;
           for (int k = i0; k < end; ++k) below += static_cast<int>(keys[k] < keyLow);
           i += below;
