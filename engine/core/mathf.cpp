@@ -7,19 +7,11 @@
 
 namespace engine {
 
-float Mathf::Clamp(float value, float lo, float hi) {
-  if (value < lo) return lo;
-  if (value > hi) return hi;
-  return value;
-}
-
 int Mathf::ClampInt(int value, int lo, int hi) {
   if (value < lo) return lo;
   if (value > hi) return hi;
   return value;
 }
-
-float Mathf::Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 
 float Mathf::Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 
@@ -74,8 +66,6 @@ bool Mathf::Approximately(float a, float b) {
 }
 
 float Mathf::Sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
-
-Vector3 Mathf::Cross(const Vector3& a, const Vector3& b) { return glm::cross(a, b); }
 
 Vector3 Mathf::ClampMagnitude(const Vector3& v, float maxLength) {
   const float sqr = SqrMagnitude(v);

@@ -16,9 +16,14 @@ class Mathf {
   static constexpr float EPSILON = 1e-6f;
 
   // Only a float version: an int overload would make mixed calls such as Clamp(x, 0, 1) ambiguous.
-  static float Clamp(float value, float lo, float hi);
+  // Inline: the flock clamps once per neighbour of every bird.
+  static float Clamp(float value, float lo, float hi) {
+    if (value < lo) return lo;
+    if (value > hi) return hi;
+    return value;
+  }
   static int ClampInt(int value, int lo, int hi);
-  static float Clamp01(float value);
+  static float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 
   static float Lerp(float a, float b, float t);  // t clamped to 0..1
   static float LerpUnclamped(float a, float b, float t);
@@ -55,7 +60,7 @@ class Mathf {
   }
   static float Distance(const Vector3& a, const Vector3& b) { return Magnitude(b - a); }
   static float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-  static Vector3 Cross(const Vector3& a, const Vector3& b);
+  static Vector3 Cross(const Vector3& a, const Vector3& b) { return glm::cross(a, b); }
   static Vector3 ClampMagnitude(const Vector3& v, float maxLength);
   static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance);
   static Vector3 Lerp(const Vector3& a, const Vector3& b, float t);  // t clamped

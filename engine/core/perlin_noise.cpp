@@ -46,15 +46,22 @@ float Gradient(int hash, float x, float y) {
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+// The lattice cell of a whole number, wrapped every 256. Below 2^24 every whole number and every step
+// of the wrap is exact, so the wrap is the integer's low byte; larger values are reduced in floating
+// point first, where an int would overflow. Times 1/256 is exactly divided by 256.
+int Cell(float whole) {
+  if (std::fabs(whole) < 16777216.0f) return static_cast<int>(whole) & 255;
+  return static_cast<int>(whole - 256.0f * std::floor(whole * (1.0f / 256.0f))) & 255;
+}
+
 }  // namespace
 
 float PerlinNoise::Sample(float x, float y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
   const float floorX = std::floor(x);
   const float floorY = std::floor(y);
-  // Cells wrap every 256, so reduce in floating point first; huge inputs would overflow int.
-  const int cellX = static_cast<int>(floorX - 256.0f * std::floor(floorX / 256.0f)) & 255;
-  const int cellY = static_cast<int>(floorY - 256.0f * std::floor(floorY / 256.0f)) & 255;
+  const int cellX = Cell(floorX);
+  const int cellY = Cell(floorY);
   const float fx = x - floorX;
   const float fy = y - floorY;
   const float u = Fade(fx);

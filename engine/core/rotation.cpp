@@ -18,11 +18,7 @@ float WrapDegrees(double degrees) {
   return result >= 360.0f ? 0.0f : result;
 }
 
-float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-
 }  // namespace
-
-Quaternion Rotation::Identity() { return Quaternion(1.0f, 0.0f, 0.0f, 0.0f); }
 
 Quaternion Rotation::Euler(const Vector3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
 
@@ -68,21 +64,12 @@ Quaternion Rotation::LookRotation(const Vector3& forward, const Vector3& up) {
   return Normalize(glm::quat_cast(glm::mat3(r, u, f)));
 }
 
-Quaternion Rotation::FromToRotation(const Vector3& from, const Vector3& to) {
-  const Vector3 a = Mathf::Normalized(from);
-  const Vector3 b = Mathf::Normalized(to);
-  if (a == VectorZero || b == VectorZero) return Identity();
-  const float cosine = Mathf::Dot(a, b);
-  if (cosine > 1.0f - 1e-6f) return Identity();
-  if (cosine < -1.0f + 1e-6f) {
-    Vector3 axis = Mathf::Cross(VectorRight, a);
-    if (Mathf::SqrMagnitude(axis) < 1e-6f) axis = Mathf::Cross(VectorUp, a);
-    axis = Mathf::Normalized(axis);
-    return Quaternion(0.0f, axis.x, axis.y, axis.z);
-  }
-  // Half-angle form: (1 + cos, a x b) normalized is the rotation by the angle between them.
-  const Vector3 axis = Mathf::Cross(a, b);
-  return Normalize(Quaternion(1.0f + cosine, axis.x, axis.y, axis.z));
+// Opposite vectors turn 180 degrees about an axis perpendicular to from.
+Quaternion Rotation::HalfTurn(const Vector3& from) {
+  Vector3 axis = Mathf::Cross(VectorRight, from);
+  if (Mathf::SqrMagnitude(axis) < 1e-6f) axis = Mathf::Cross(VectorUp, from);
+  axis = Mathf::Normalized(axis);
+  return Quaternion(0.0f, axis.x, axis.y, axis.z);
 }
 
 Quaternion Rotation::Slerp(const Quaternion& a, const Quaternion& b, float t) {
@@ -126,14 +113,6 @@ float Rotation::Angle(const Quaternion& a, const Quaternion& b) {
 }
 
 Quaternion Rotation::Inverse(const Quaternion& q) { return glm::inverse(q); }
-
-Quaternion Rotation::Normalize(const Quaternion& q) {
-  const float length = std::sqrt(Dot(q, q));
-  if (length < Mathf::EPSILON) return Identity();
-  return q / length;
-}
-
-bool Rotation::Equal(const Quaternion& a, const Quaternion& b) { return std::fabs(Dot(a, b)) > 1.0f - 1e-6f; }
 
 Vector3 Rotation::Forward(const Quaternion& q) { return q * VectorForward; }
 

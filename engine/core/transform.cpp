@@ -2,6 +2,8 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -69,7 +71,8 @@ void Transform::LocalEulerAngles(const glm::vec3& degrees) {
   LocalRotation(engine::Rotation::Euler(degrees));
 }
 
-glm::mat4 Transform::LocalToWorld() const {
+glm::mat4 Transform::LocalToWorld() const { return LocalToWorldKept(); }
+const glm::mat4& Transform::LocalToWorldKept() const {
   if (Cached(CACHE_MATRIX)) return _worldMatrix;
   glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
                     glm::scale(glm::mat4(1.0f), _localScale);
@@ -90,12 +93,36 @@ void Transform::Position(const glm::vec3& p) {
   _localPosition = _parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(p, 1.0f)) : p;
   Touch(KEPT_BY_MOVE);
 }
+// A parent turned by exactly nothing (a flock's group, any plain folder object) multiplies a rotation
+// whose every component is a finite non-zero into itself, bit for bit: each product with one of its
+// zeros is a zero, and adding a zero to a non-zero changes nothing. So does its inverse, whose zeros are
+// negative. Where that holds the product is skipped, its division and sixteen products with it.
+namespace {
+bool IsIdentity(const glm::quat& q) {
+  const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
+  return std::memcmp(&q, &identity, sizeof q) == 0;
+}
+bool FiniteNonZero(const glm::quat& q) {
+  const auto ok = [](float c) { return c != 0.0f && std::isfinite(c); };
+  return ok(q.w) && ok(q.x) && ok(q.y) && ok(q.z);
+}
+}  // namespace
+
 glm::quat Transform::ComputeRotation() const {
-  _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
+  const glm::quat parent = _parent->Rotation();
+  if (IsIdentity(parent) && FiniteNonZero(_localRotation)) {
+    _worldRotation = glm::normalize(_localRotation);
+  } else {
+    _worldRotation = glm::normalize(parent * _localRotation);
+  }
   return _worldRotation;
 }
 void Transform::Rotation(const glm::quat& q) {
-  _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * q : q);
+  if (_parent && !(IsIdentity(_parent->Rotation()) && FiniteNonZero(q))) {
+    _localRotation = glm::normalize(glm::inverse(_parent->Rotation()) * q);
+  } else {
+    _localRotation = glm::normalize(q);
+  }
   Touch(KEPT_BY_TURN);
 }
 glm::vec3 Transform::EulerAngles() const { return engine::Rotation::ToEuler(Rotation()); }
@@ -121,7 +148,56 @@ glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
 void Transform::Forward(const glm::vec3& direction) { Rotation(engine::Rotation::LookRotation(direction)); }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+  // Physics poses a collider at its object's origin after every move: the matrix is then not kept,
+  // and building it costs ten times what the origin's own column does.
+  if (p.x == 0.0f && p.y == 0.0f && p.z == 0.0f && !Kept(CACHE_MATRIX)) {
+    glm::vec3 origin;
+    if (OriginWithoutMatrix(origin)) return origin;
+  }
   return glm::vec3(LocalToWorld() * glm::vec4(p, 1.0f));
+}
+
+// The matrix's translation column is the same sums with or without the rest of the matrix: the local
+// matrix's last column is (position, 1) whatever the rotation and scale (a negative zero made positive
+// by the translate's sums), and the world's is the parent's matrix times it, summed in glm's order.
+// The full path then multiplies the other columns by zero and adds them: that changes nothing unless a
+// coordinate is zero (a zero's sign) or a column is not finite (zero times infinity), so those cases,
+// and inputs large enough for any product to overflow, take the full path.
+bool Transform::OriginWithoutMatrix(glm::vec3& out) const {
+  // Positions, scales and the parent's entries below 1e8 and a unit rotation keep every product of the
+  // full path finite (its entries stay below about 1e26). Sums of magnitudes test them without
+  // branches; not-a-number or an overflow in a sum fails the comparison too. Plain floats: glm's
+  // vector helpers cost several times as much here.
+  constexpr float LIMIT = 1e8f;
+  const glm::vec3& lp = _localPosition;
+  const glm::vec3& ls = _localScale;
+  const glm::quat& lr = _localRotation;
+  const float sizes = std::fabs(lp.x) + std::fabs(lp.y) + std::fabs(lp.z) + std::fabs(ls.x) +
+                      std::fabs(ls.y) + std::fabs(ls.z);
+  const float turn = std::fabs(lr.x) + std::fabs(lr.y) + std::fabs(lr.z) + std::fabs(lr.w);
+  if (!(sizes < LIMIT && turn < 4.0f)) return false;
+  // The translate's sums make a negative zero positive.
+  const float cx = lp.x + 0.0f;
+  const float cy = lp.y + 0.0f;
+  const float cz = lp.z + 0.0f;
+  float x = cx;
+  float y = cy;
+  float z = cz;
+  if (_parent) {
+    const glm::mat4& m = _parent->LocalToWorldKept();
+    float entries = 0.0f;
+    for (int c = 0; c < 4; ++c) {
+      for (int r = 0; r < 4; ++r) entries += std::fabs(m[c][r]);
+    }
+    if (!(entries < LIMIT)) return false;
+    // glm's column sums, left to right.
+    x = m[0].x * cx + m[1].x * cy + m[2].x * cz + m[3].x;
+    y = m[0].y * cx + m[1].y * cy + m[2].y * cz + m[3].y;
+    z = m[0].z * cx + m[1].z * cy + m[2].z * cz + m[3].z;
+  }
+  if (x == 0.0f || y == 0.0f || z == 0.0f) return false;
+  out = glm::vec3(x, y, z);
+  return true;
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
   return glm::vec3(WorldToLocal() * glm::vec4(p, 1.0f));

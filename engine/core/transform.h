@@ -49,6 +49,18 @@ class Transform {
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
 
   glm::vec3 Forward() const { return Cached(CACHE_FORWARD) ? _worldForward : ComputeForward(); }
+  // Position() and Forward() with one cache check when both are kept: a flock reads both of every
+  // neighbour.
+  void PositionAndForward(glm::vec3& position, glm::vec3& forward) const {
+    constexpr unsigned both = CACHE_POSITION | CACHE_FORWARD;
+    if (Version() == _cacheVersion && (_cacheBits & both) == both) {
+      position = _parent ? _worldPosition : _localPosition;
+      forward = _worldForward;
+      return;
+    }
+    position = Position();
+    forward = Forward();
+  }
   glm::vec3 Right() const;
   glm::vec3 Up() const;
   void Forward(const glm::vec3& direction);  // turns the object to look along direction
@@ -77,7 +89,12 @@ class Transform {
   Transform& Root();
 
   // Grows on every write to this transform or an ancestor; lets physics notice teleports.
-  std::uint64_t Version() const { return _parent ? ChainVersion() : _version; }
+  // Inline for a root and its children (a flock under its group), the walk out of line for deeper ones.
+  std::uint64_t Version() const {
+    if (!_parent) return _version;
+    if (!_parent->_parent) return _version > _parent->_version ? _version : _parent->_version;
+    return ChainVersion();
+  }
 
   // Told of every write to an observed transform or to one of its ancestors, so physics hears of a
   // move without looking at every collider. One observer per transform; null clears it.
@@ -114,7 +131,7 @@ class Transform {
   static constexpr unsigned KEPT_BY_SCALE = CACHE_POSITION | CACHE_ROTATION | CACHE_FORWARD;
   // Inline: every world read of every bird's neighbours asks, and most answers are "kept".
   bool Cached(unsigned bit) const {
-    const std::uint64_t v = _parent ? ChainVersion() : _version;
+    const std::uint64_t v = Version();
     if (v != _cacheVersion) {
       _cacheVersion = v;
       _cacheBits = 0;
@@ -124,6 +141,12 @@ class Transform {
     return false;
   }
   std::uint64_t ChainVersion() const;
+  // Kept without claiming the entry, unlike Cached.
+  bool Kept(unsigned bit) const { return Version() == _cacheVersion && (_cacheBits & bit) != 0; }
+  // The world point of the local origin, as the world matrix would give it, without building that
+  // matrix; false where the shortcut could differ from it in a bit (a zero, or values near overflow).
+  bool OriginWithoutMatrix(glm::vec3& out) const;
+  const glm::mat4& LocalToWorldKept() const;  // LocalToWorld without the copy
   // Each fills its cache entry, its bit already set by Cached.
   glm::vec3 ComputePosition() const;
   glm::quat ComputeRotation() const;
@@ -131,24 +154,27 @@ class Transform {
   void Invalidate() { _version = ++VersionCounter(); }
   static std::uint64_t& VersionCounter();
 
+  // In the order of a world read: the chain and the versions, then the local and kept world values, so a
+  // flock's read of a neighbour's position and heading touches the first two cache lines only; the
+  // matrices and the children come last.
   SceneObject* _owner;
   Transform* _parent = nullptr;
-  std::vector<Transform*> _children;
-  glm::vec3 _localPosition{0.0f};
-  glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 _localScale{1.0f};
   std::uint64_t _version = 0;
-  Observer* _observer = nullptr;
-  int _observedBelow = 0;  // observed transforms in this subtree, this one included
   // Each world quantity is computed exactly as without the cache, then kept until the chain is written.
   mutable std::uint64_t _cacheVersion = ~std::uint64_t{0};
   mutable unsigned _cacheBits = 0;
-  mutable glm::mat4 _worldMatrix{1.0f};
-  mutable glm::mat4 _worldInverse{1.0f};
+  int _observedBelow = 0;  // observed transforms in this subtree, this one included
+  Observer* _observer = nullptr;
+  glm::vec3 _localPosition{0.0f};
+  glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 _localScale{1.0f};
   mutable glm::vec3 _worldPosition{0.0f};
+  mutable glm::vec3 _worldForward{0.0f, 0.0f, 1.0f};
   mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::vec3 _worldScale{1.0f};
-  mutable glm::vec3 _worldForward{0.0f, 0.0f, 1.0f};
+  std::vector<Transform*> _children;
+  mutable glm::mat4 _worldMatrix{1.0f};
+  mutable glm::mat4 _worldInverse{1.0f};
 };
 
 }  // namespace engine

@@ -271,7 +271,8 @@ struct PhysicsWorld::Impl {
   void SyncMoved();
   void ForgetMoved();
   void PurgeDeadNodes();
-  static bool PoseStandalone(ColliderRecord& rec);
+  // inputsChanged: the caller found the pose's inputs changed, so they need not be compared again.
+  static bool PoseStandalone(ColliderRecord& rec, bool inputsChanged = false);
   static inline bool PoseInputsKept(const ColliderRecord& rec, const Vector3& centre);
   // Inline and defined in physics_world_step.cpp, their only user, so that a query's per-collider loops
   // inline them.

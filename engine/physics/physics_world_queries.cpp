@@ -158,7 +158,8 @@ void PhysicsWorld::Impl::SortHits(std::vector<Collider*>& out) {
       hits[j] = h;
     }
   }
-  for (const Hit& h : hits) out.push_back(h.collider);
+  out.resize(hits.size());  // within the capacity a flock's queries have grown it to
+  for (std::size_t i = 0; i < hits.size(); ++i) out[i] = hits[i].collider;
 }
 
 namespace {

@@ -86,12 +86,12 @@ void PhysicsWorld::Impl::PurgeDeadNodes() {
 // Gives Bullet the standalone object's pose; false when it is bit for bit the one given last, so a
 // write that left the pose as it was (code that sets a position every frame) costs Bullet and the
 // grid nothing: the same pose and shape give the same bounds.
-bool PhysicsWorld::Impl::PoseStandalone(ColliderRecord& rec) {
+bool PhysicsWorld::Impl::PoseStandalone(ColliderRecord& rec, bool inputsChanged) {
   const Collider& c = *rec.collider;
   const Transform& t = c.GetTransform();
   Vector3 local = c.center;
   if (rec.params.kind == ColliderShape::Terrain) local += rec.params.fieldSize * 0.5f;
-  if (rec.posed && PoseInputsKept(rec, local)) return false;
+  if (!inputsChanged && rec.posed && PoseInputsKept(rec, local)) return false;
   const Transform* parent = t.Parent();
   rec.posedParent = parent;
   rec.posedParentVersion = parent ? parent->Version() : 0;
@@ -372,14 +372,18 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderRecord& rec) {
   const ColliderShape kind = rec.params.kind;
   const bool simple =
       kind == ColliderShape::Box || kind == ColliderShape::Sphere || kind == ColliderShape::Capsule;
+  // Whether the pose's inputs are known to differ from those it was last computed from.
+  bool inputsChanged = false;
   if (rec.posed && rec.hasShape && simple) {
     const std::uint64_t version = rec.transform->Version();
     if (version == rec.transformVersion) {
       if (!DimsChanged(*rec.collider, kind, rec.params.dims)) return;  // untouched since the last look
-    } else if (!DimsChanged(*rec.collider, kind, rec.params.dims) &&
-               PoseInputsKept(rec, rec.collider->center)) {
-      rec.transformVersion = version;
-      return;
+    } else if (!DimsChanged(*rec.collider, kind, rec.params.dims)) {
+      if (PoseInputsKept(rec, rec.collider->center)) {
+        rec.transformVersion = version;
+        return;
+      }
+      inputsChanged = true;
     }
   }
   bool shapeChanged = false;
@@ -392,7 +396,7 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderRecord& rec) {
     return;
   }
   if (!rec.inWorld) return;
-  if (!PoseStandalone(rec) && !shapeChanged) return;
+  if (!PoseStandalone(rec, inputsChanged) && !shapeChanged) return;
   MoveBounds(rec);
   GridMoved(rec);
 }
@@ -410,7 +414,17 @@ void PhysicsWorld::Impl::MoveBounds(ColliderRecord& rec) {
     rec.boundsMax = proxy->m_aabbMax;
     return;
   }
-  object.getCollisionShape()->getAabb(object.getWorldTransform(), rec.boundsMin, rec.boundsMax);
+  const btCollisionShape& shape = *object.getCollisionShape();
+  if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    // btSphereShape::getAabb's sums without its virtual calls: the origin less and plus the margin,
+    // which a sphere's is its radius (a flock's birds move every frame).
+    const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+    const btVector3 extent(r, r, r);
+    rec.boundsMin = object.getWorldTransform().getOrigin() - extent;
+    rec.boundsMax = object.getWorldTransform().getOrigin() + extent;
+  } else {
+    shape.getAabb(object.getWorldTransform(), rec.boundsMin, rec.boundsMax);
+  }
   const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
   rec.boundsMin -= threshold;
   rec.boundsMax += threshold;
@@ -443,6 +457,10 @@ void PhysicsWorld::Impl::Remember(const ColliderRecord& rec) {
   const auto index = static_cast<std::size_t>(rec.watchIndex);
   Watch& w = standaloneByLayer[layer][index];
   w.version = rec.transformVersion;
+  // A move of a collider the queues look after, its shape as it was: nothing else to note.
+  if (w.simple && w.observed && rec.hasShape && rec.node != nullptr && w.kind == rec.params.kind &&
+      w.dims == rec.params.dims)
+    return;
   w.kind = rec.params.kind;
   w.dims = rec.params.dims;
   w.simple = rec.hasShape && w.kind != ColliderShape::Mesh && w.kind != ColliderShape::Terrain;

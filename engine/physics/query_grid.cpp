@@ -7,12 +7,12 @@ namespace engine {
 
 // The bucket for the bounds, or -1 for the overflow list; sets the box's key.
 int QueryGrid::BucketFor(const Layer& g, Box& box) {
-  std::array<int, 3> cell{};
+  std::array<int, 2> cell{};
   for (std::size_t i = 0; i < 3; ++i) {
     const float extent = box.max[i] - box.min[i];
     const float centre = (box.min[i] + box.max[i]) * 0.5f;
     if (!std::isfinite(centre) || !(extent <= CELL)) return -1;
-    cell[i] = CellCoord(centre);
+    if (i < 2) cell[i] = CellCoord(centre);  // columns: the height only orders a bucket
   }
   box.key = (box.min[2] + box.max[2]) * 0.5f;
   return BucketOf(cell[0], cell[1], g.bucketCount);

@@ -76,7 +76,7 @@ class QueryGrid {
  private:
   // Columns 16 m wide: a flock's 8 m neighbour query covers about four. Narrower columns cut the
   // candidates further but cost more in buckets read; 12 to 20 m measured alike, 8 and 24 m slower.
-  static constexpr float CELL = 16.0f;
+  static constexpr float CELL = 16.0f;             // a power of two, so CellCoord may multiply by its inverse
   static constexpr float CELL_LIMIT = 1048576.0f;  // cell coordinates are clamped to this, both ways
 
   struct Layer {
@@ -98,7 +98,7 @@ class QueryGrid {
   // Clamped, and not-a-number to the low end: a query with such bounds then spans enough cells to
   // read every item, whose bounds test finds nothing, as the tree would.
   static int CellCoord(float x) {
-    const float cell = std::floor(x / CELL);
+    const float cell = std::floor(x * (1.0f / CELL));  // exactly x / CELL: CELL is a power of two
     if (!(cell > -CELL_LIMIT)) return -static_cast<int>(CELL_LIMIT);
     if (!(cell < CELL_LIMIT)) return static_cast<int>(CELL_LIMIT);
     return static_cast<int>(cell);
@@ -187,8 +187,10 @@ void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const
         const int end = starts[b + 1];
         const int i0 = starts[b];
         int i = i0;
-        if (end - i0 <= 8) {
+        if (end - i0 <= 64) {
           // The run is sorted, so the keys below the box count its start; counted without branches.
+          // Up to 64 keys the count (independent compares, packed) beats halving, whose steps wait on
+          // each other's loads: a 1000-unit flock's queries 0.30-0.32 ms per 1000 against 0.35 at 8.
           int below = 0;
           for (int k = i0; k < end; ++k) below += static_cast<int>(keys[k] < keyLow);
           i += below;

@@ -59,10 +59,11 @@ void BoidUnit::OnFrame() {
   for (const engine::Collider* collider : found) {
     const engine::SceneObject& other = collider->Owner();
     if (&other == own) continue;  // counts in N, adds nothing
-    const engine::Transform& t = other.GetTransform();
-    const engine::Vector3 at = t.Position();
+    engine::Vector3 at{0.0f};
+    engine::Vector3 heading{0.0f};
+    other.GetTransform().PositionAndForward(at, heading);
     separation += Separation(p, at, neighborDistance);
-    alignment += t.Forward();
+    alignment += heading;
     cohesion += at;
   }
 

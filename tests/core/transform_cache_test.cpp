@@ -1,6 +1,10 @@
 // World poses read from a transform stay exactly what the parent chain gives, however the chain was
 // written since the last read: at any level, and through re-parenting either way.
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,6 +132,92 @@ TEST(TransformWorldPose, EveryReadFollowsEveryWriteOnTheChain) {
     for (const Transform* t : all) ExpectExact(*t, std::string("before ") + step.name);
     step.write();
     for (const Transform* t : all) ExpectExact(*t, step.name);
+  }
+}
+
+// A collider posed at its object's origin reads TransformPoint(0) right after each move, before anything
+// builds the world matrix: the answer must be the matrix's, bit for bit, signs of zeros and values past
+// any shortcut's range included.
+TEST(TransformWorldPose, TheOriginWithoutTheMatrixIsTheMatrixsOrigin) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    glm::vec3 parentPosition;
+    glm::vec3 parentScale;
+    glm::vec3 position;
+    glm::vec3 scale;
+  };
+  const Case cases[] = {
+      {"plain", {1.0f, 2.0f, 3.0f}, {1.0f, 1.0f, 1.0f}, {4.5f, -6.25f, 7.0f}, {1.0f, 1.0f, 1.0f}},
+      {"zero and negative zero coordinates",
+       {0.0f, -0.0f, 0.0f},
+       {1.0f, 1.0f, 1.0f},
+       {-0.0f, 0.0f, 5.0f},
+       {1.0f, 1.0f, 1.0f}},
+      {"cancelling to zero", {-4.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {4.0f, 0.5f, 0.5f}, {2.0f, 2.0f, 2.0f}},
+      {"mirrored and scaled",
+       {3.0f, 3.0f, 3.0f},
+       {-2.0f, 0.5f, 3.0f},
+       {1.0f, -1.0f, 2.0f},
+       {-1.0f, 4.0f, 0.25f}},
+      {"large", {1e9f, -3e9f, 2e9f}, {1e9f, 1.0f, 1.0f}, {1e20f, 5.0f, 1e-30f}, {1e30f, 1.0f, 1.0f}},
+      {"not finite", {1.0f, 2.0f, 3.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, inf, 3.0f}, {inf, 1.0f, 1.0f}},
+  };
+  const auto bits = [](const glm::vec3& v) {
+    std::array<std::uint32_t, 3> b{};
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+  };
+  for (const Case& c : cases) {
+    engine::Scene scene("Origin", 0);
+    SceneObject* parent = scene.CreateObject("Parent");
+    SceneObject* child = scene.CreateObject("Child", parent);
+    Transform& p = parent->GetTransform();
+    Transform& t = child->GetTransform();
+    p.LocalPosition(c.parentPosition);
+    p.LocalEulerAngles({10.0f, 70.0f, -25.0f});
+    p.LocalScale(c.parentScale);
+    t.LocalPosition(c.position);
+    t.LocalEulerAngles({-35.0f, 120.0f, 5.0f});
+    t.LocalScale(c.scale);
+    // The root first: its matrix is not kept until the child's origin asks for it.
+    for (Transform* each : {&p, &t}) {
+      const glm::vec3 origin = each->TransformPoint(glm::vec3(0.0f));
+      const glm::vec3 full = glm::vec3(Matrix(*each) * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+      EXPECT_EQ(bits(origin), bits(full)) << c.name << ", " << each->Owner().Name();
+      // And after a move of the position alone, which keeps no matrix.
+      each->LocalPosition(c.position * 0.5f);
+      EXPECT_EQ(bits(each->TransformPoint(glm::vec3(-0.0f))),
+                bits(glm::vec3(Matrix(*each) * glm::vec4(-0.0f, -0.0f, -0.0f, 1.0f))))
+          << c.name << ", moved, " << each->Owner().Name();
+    }
+  }
+}
+
+// A child of an unturned parent (a flock under its group) skips the parent's rotation in its world
+// rotation and in a world-space turn; both must still be the products' bits, zeros included.
+TEST(TransformWorldPose, AnUnturnedParentsRotationIsStillMultipliedInBitForBit) {
+  const glm::quat turns[] = {
+      glm::normalize(glm::quat(0.9f, 0.1f, -0.3f, 0.2f)),
+      glm::quat(0.0f, 0.6f, 0.8f, 0.0f),    // zero components: the product may differ in a zero's sign
+      glm::quat(-0.0f, -0.6f, 0.0f, 0.8f),  // and negative zeros
+      glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+  };
+  const auto bits = [](const glm::quat& q) {
+    std::array<std::uint32_t, 4> b{};
+    std::memcpy(b.data(), &q, sizeof q);
+    return b;
+  };
+  for (const glm::quat& q : turns) {
+    engine::Scene scene("Unturned", 0);
+    SceneObject* group = scene.CreateObject("Group");
+    SceneObject* bird = scene.CreateObject("Bird", group);
+    group->GetTransform().LocalPosition({5.0f, -2.0f, 1.0f});
+    Transform& t = bird->GetTransform();
+    t.Rotation(q);
+    const glm::quat parent = group->GetTransform().Rotation();
+    EXPECT_EQ(bits(t.LocalRotation()), bits(glm::normalize(glm::inverse(parent) * q)));
+    EXPECT_EQ(bits(t.Rotation()), bits(glm::normalize(parent * t.LocalRotation())));
   }
 }
 
