@@ -16,6 +16,11 @@ std::uint64_t& Transform::VersionCounter() {
   return counter;
 }
 
+std::uint64_t& Transform::ParentRevisionCounter() {
+  static std::uint64_t counter = 0;
+  return counter;
+}
+
 // A write of one local quantity keeps the world reads that do not depend on it (a move keeps the
 // rotation, a turn the position): the values a recomputation would give, since none of their inputs
 // changed. The new version is the newest of all, so it is the chain's version too.
@@ -252,6 +257,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   glm::vec3 s = LossyScale();
   DetachFromParent();
   _parent = parent;
+  ++ParentRevisionCounter();
   Invalidate();  // a root's cache must not outlive its becoming a child, whatever the writes below keep
   if (parent) parent->_children.push_back(this);
   if (parent && _observedBelow > 0) parent->AddObservedBelow(_observedBelow);

@@ -80,6 +80,9 @@ class Transform {
   Transform* Parent() const { return _parent; }
   // Keeps the world pose by default, like moving a node in an editor.
   void SetParent(Transform* parent, bool worldPositionStays = true);
+  // Counts every re-parenting anywhere: a reader that keeps what hangs under what (physics) compares it to
+  // notice a change above an object's own parent.
+  static std::uint64_t ParentRevision() { return ParentRevisionCounter(); }
   std::size_t ChildCount() const { return _children.size(); }
   Transform* Child(std::size_t index) const { return index < _children.size() ? _children[index] : nullptr; }
   const std::vector<Transform*>& Children() const { return _children; }
@@ -153,6 +156,7 @@ class Transform {
   glm::vec3 ComputeForward() const;
   void Invalidate() { _version = ++VersionCounter(); }
   static std::uint64_t& VersionCounter();
+  static std::uint64_t& ParentRevisionCounter();
 
   // In the order of a world read: the chain and the versions, then the local and kept world values, so a
   // flock's read of a neighbour's position and heading touches the first two cache lines only; the

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/height_field.h"
@@ -439,6 +440,13 @@ void PhysicsWorld::Impl::Flush(bool checkEveryCollider) {
   if (!structureDirty && !checkEveryCollider) return;
   bool changed = structureDirty;
   structureDirty = false;
+  // A record remembers only its own parent; a re-parenting further up may have moved it onto a body or
+  // off one, so after any re-parenting every record's home is asked again.
+  bool reparented = false;
+  if (checkEveryCollider && Transform::ParentRevision() != parentRevision) {
+    parentRevision = Transform::ParentRevision();
+    reparented = true;
+  }
   for (auto& rec : colliders) {
     if (!rec->collider) {
       if (rec->placed) {
@@ -448,8 +456,8 @@ void PhysicsWorld::Impl::Flush(bool checkEveryCollider) {
       continue;
     }
     const Collider& c = *rec->collider;
-    if (rec->placed && !changed && rec->trigger == c.isTrigger && rec->layer == c.Owner().Layer() &&
-        rec->parent == rec->transform->Parent()) {
+    if (rec->placed && !changed && !reparented && rec->trigger == c.isTrigger &&
+        rec->layer == c.Owner().Layer() && rec->parent == rec->transform->Parent()) {
       continue;
     }
     const Home h = HomeOf(c);

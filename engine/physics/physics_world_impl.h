@@ -397,6 +397,7 @@ struct PhysicsWorld::Impl {
   bool layerIndexDirty = true;
   bool structureDirty = false;
   std::uint64_t layerRevision = 0;
+  std::uint64_t parentRevision = 0;  // Transform::ParentRevision() at the last full look
   std::uint64_t steps = 0;
   bool unloading = false;
   std::uint64_t sceneEpoch = 0;

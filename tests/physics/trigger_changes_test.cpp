@@ -127,3 +127,45 @@ TEST(PhysicsTriggerChanges, RidingAndStaticTriggersMeetOnceAndADestroyedOneLetsG
 }
 
 }  // namespace
+
+// A trigger whose grandparent, not its parent, moves under a body or away from one changes sides with it:
+// riding on the body it is one of the body's parts (its own sphere never enters it); left on its own
+// beside the body it is a static trigger the body enters.
+TEST(PhysicsTriggerChanges, AGrandparentMovedUnderOrAwayFromABodyTakesTheTriggerAlong) {
+  struct Case {
+    const char* name;
+    bool startsUnderBody;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"moved under the body", false, {}},
+      {"moved away from the body", true, {"enter Gate"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsScene s(false);
+    std::vector<ContactEvent> log;
+    SceneObject* carrier = Kinematic(s.SphereBody("Carrier", {0.0f, 0.0f, 0.0f}, 0.5f));
+    carrier->AddComponent<ContactLog>("carrier", &log);
+    SceneObject* rack = s.scene->CreateObject("Rack");
+    SceneObject* gate = s.StaticBox("Gate", {0.0f, 0.0f, 0.0f}, {3.0f, 3.0f, 3.0f}, true);
+    gate->GetTransform().SetParent(&rack->GetTransform(), false);
+    if (c.startsUnderBody) {
+      rack->GetTransform().SetParent(&carrier->GetTransform(), false);
+    } else {
+      rack->GetTransform().Position({50.0f, 0.0f, 0.0f});
+    }
+    s.Start();
+    s.Steps(2);
+    ASSERT_TRUE(log.empty());
+    if (c.startsUnderBody) {
+      rack->GetTransform().SetParent(nullptr, true);  // stays where it is, over the carrier
+    } else {
+      rack->GetTransform().SetParent(&carrier->GetTransform(), false);
+    }
+    s.Steps(3);
+    std::vector<std::string> kinds;
+    for (const ContactEvent& e : log) kinds.push_back(e.kind + " " + e.other);
+    EXPECT_EQ(kinds, c.expected);
+  }
+}
