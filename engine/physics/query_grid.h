@@ -89,6 +89,26 @@ class QueryGrid {
   using Floats = float __attribute__((vector_size(16)));
   using Lanes = int __attribute__((vector_size(16)));
   static Lanes LaneIndex() { return Lanes{0, 1, 2, 3}; }
+  static constexpr int TINY_RUN = 8;
+  // The run of a bucket of at most `LENGTH` keys that is in reach, [lo, hi), lo and hi entering at the
+  // bucket's start: the run is sorted, so the keys below the box count its start and those not above it
+  // its end. A fixed count over the keys padding allows, lanes past the bucket masked off: no loop exit
+  // or remainder for the bucket's size to mispredict, and both ends from one packed pass.
+  template <int LENGTH>
+  static void CountRun(const float* run, int size, float keyLow, float keyHigh, int& lo, int& hi) {
+    const Lanes n = LaneIndex() * 0 + size;
+    Lanes below{};
+    Lanes notAbove{};
+    for (int k = 0; k < LENGTH; k += LANE_COUNT) {
+      Floats v;
+      std::memcpy(&v, run + k, sizeof v);
+      const Lanes in = (LaneIndex() + k) < n;  // all ones in the lanes of the bucket
+      below -= in & (v < keyLow);
+      notAbove -= in & ~(v > keyHigh);
+    }
+    lo += below[0] + below[1] + below[2] + below[3];
+    hi += notAbove[0] + notAbove[1] + notAbove[2] + notAbove[3];
+  }
 
   struct Layer {
     std::vector<Item> items;
@@ -99,7 +119,7 @@ class QueryGrid {
     std::vector<int> bucketStart;       // bucket b's slots are [start[b], start[b + 1])
     std::vector<std::uint32_t> stamps;  // the last query that read each bucket
     std::vector<int> overflow;          // items outside `slots`: new, moved to another bucket, or large
-    std::vector<int> found;             // a query's slots whose bounds meet its box, before the visits
+    std::vector<int> found;             // a query's items whose bounds meet its box, before the visits
     std::vector<int> moved;             // Resort's: the overflow items that have a bucket, in order
     std::vector<Box> spare;             // Resort's: the slots being rebuilt
     std::size_t bucketCount = 0;        // a power of two
@@ -202,27 +222,14 @@ void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const
         stamps[b] = stamp;
         const int end = starts[b + 1];
         const int i0 = starts[b];
-        // The run in reach, [lo, hi): the run is sorted, so the keys below the box count its start and
-        // those not above it its end.
+        // The bucket's run in reach, [lo, hi).
         int lo = i0;
         int hi = i0;
-        if (end - i0 <= SHORT_RUN) {
-          // A fixed count over the keys padding allows, lanes past the run masked off: no loop exit or
-          // remainder for the run's length to mispredict, and both ends from one packed pass. Most of a
-          // 1000-unit flock's columns hold 12 to 20 units.
-          const Lanes n = LaneIndex() * 0 + (end - i0);
-          const float* run = keys + i0;
-          Lanes below{};
-          Lanes notAbove{};
-          for (int k = 0; k < SHORT_RUN; k += LANE_COUNT) {
-            Floats v;
-            std::memcpy(&v, run + k, sizeof v);
-            const Lanes in = (LaneIndex() + k) < n;  // all ones in the lanes of the run
-            below -= in & (v < keyLow);
-            notAbove -= in & ~(v > keyHigh);
-          }
-          lo += below[0] + below[1] + below[2] + below[3];
-          hi += notAbove[0] + notAbove[1] + notAbove[2] + notAbove[3];
+        if (end - i0 <= TINY_RUN) {
+          // A level's small flocks: their columns hold a few birds, whose count need not pay for 32.
+          CountRun<TINY_RUN>(keys + i0, end - i0, keyLow, keyHigh, lo, hi);
+        } else if (end - i0 <= SHORT_RUN) {
+          CountRun<SHORT_RUN>(keys + i0, end - i0, keyLow, keyHigh, lo, hi);
         } else {
           if (end - i0 <= 64) {
             // Up to 64 keys the count (independent compares, packed) beats halving, whose steps wait
@@ -246,12 +253,12 @@ void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const
           while (hi < end && !(keys[hi] > keyHigh)) ++hi;
         }
         for (int i = lo; i < hi; ++i) {
-          found[count] = i;
+          found[count] = slots[i].item;  // the item itself: its visit need not read the slot again
           count += static_cast<int>(meets(slots[i]));
         }
       }
     }
-    for (int k = 0; k < count; ++k) visit(items[slots[found[k]].item]);
+    for (int k = 0; k < count; ++k) visit(items[found[k]]);
   }
 }
 
