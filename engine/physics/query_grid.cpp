@@ -86,7 +86,7 @@ void QueryGrid::Sort(Layer& g) {
     const int to = g.bucketStart[b + 1];
     if (to - from > 1) std::sort(g.slots.begin() + from, g.slots.begin() + to, byKey);
   }
-  g.keys.resize(static_cast<std::size_t>(bucketed));
+  g.keys.resize(static_cast<std::size_t>(bucketed) + KEY_PAD);
   for (int at = 0; at < bucketed; ++at) {
     const Box& box = g.slots[static_cast<std::size_t>(at)];
     g.items[static_cast<std::size_t>(box.item)].slot = at;
@@ -138,7 +138,7 @@ void QueryGrid::Resort(Layer& g) {
   }
   g.bucketStart[g.bucketCount] = static_cast<int>(g.spare.size());
   std::swap(g.slots, g.spare);
-  g.keys.resize(g.slots.size());
+  g.keys.resize(g.slots.size() + KEY_PAD);
   g.reach = 0.0f;
   for (std::size_t at = 0; at < g.slots.size(); ++at) {
     const Box& box = g.slots[at];
@@ -164,7 +164,7 @@ int QueryGrid::Insert(int layer, void* owner, const Entry& entry) {
     g.moved.reserve(g.items.capacity());
     g.spare.reserve(g.items.capacity());
     g.slots.reserve(g.items.capacity());
-    g.keys.reserve(g.items.capacity());
+    g.keys.reserve(g.items.capacity() + KEY_PAD);
   }
   ++g.live;
   Item& item = g.items[static_cast<std::size_t>(index)];

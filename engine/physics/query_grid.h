@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -78,16 +79,47 @@ class QueryGrid {
   // candidates further but cost more in buckets read; 12 to 20 m measured alike, 8 and 24 m slower.
   static constexpr float CELL = 16.0f;             // a power of two, so CellCoord may multiply by its inverse
   static constexpr float CELL_LIMIT = 1048576.0f;  // cell coordinates are clamped to this, both ways
+  // Buckets up to this many slots are counted at a fixed length; `keys` is padded by as many, less one,
+  // past its last slot so the count may read beyond any bucket.
+  static constexpr int SHORT_RUN = 32;
+  static constexpr std::size_t KEY_PAD = SHORT_RUN - 1;
+  // Four keys at a time with the compilers' own vector types (GCC and Clang alike, the browser build's
+  // too): the count's compares run side by side whatever the target's vector instructions.
+  static constexpr int LANE_COUNT = 4;
+  using Floats = float __attribute__((vector_size(16)));
+  using Lanes = int __attribute__((vector_size(16)));
+  static Lanes LaneIndex() { return Lanes{0, 1, 2, 3}; }
+  static constexpr int TINY_RUN = 8;
+  // The run of a bucket of at most `LENGTH` keys that is in reach, [lo, hi), lo and hi entering at the
+  // bucket's start: the run is sorted, so the keys below the box count its start and those not above it
+  // its end. A fixed count over the keys padding allows, lanes past the bucket masked off: no loop exit
+  // or remainder for the bucket's size to mispredict, and both ends from one packed pass.
+  template <int LENGTH>
+  static void CountRun(const float* run, int size, float keyLow, float keyHigh, int& lo, int& hi) {
+    const Lanes n = LaneIndex() * 0 + size;
+    Lanes below{};
+    Lanes notAbove{};
+    for (int k = 0; k < LENGTH; k += LANE_COUNT) {
+      Floats v;
+      std::memcpy(&v, run + k, sizeof v);
+      const Lanes in = (LaneIndex() + k) < n;  // all ones in the lanes of the bucket
+      below -= in & (v < keyLow);
+      notAbove -= in & ~(v > keyHigh);
+    }
+    lo += below[0] + below[1] + below[2] + below[3];
+    hi += notAbove[0] + notAbove[1] + notAbove[2] + notAbove[3];
+  }
 
   struct Layer {
     std::vector<Item> items;
     std::vector<int> freeItems;
     std::vector<Box> slots;             // sorted by bucket, then key
-    std::vector<float> keys;            // the slots' keys, packed: a query finds its run in a bucket here
+    std::vector<float> keys;            // the slots' keys, packed, then KEY_PAD of padding: a query
+                                        // finds its run in a bucket here
     std::vector<int> bucketStart;       // bucket b's slots are [start[b], start[b + 1])
     std::vector<std::uint32_t> stamps;  // the last query that read each bucket
     std::vector<int> overflow;          // items outside `slots`: new, moved to another bucket, or large
-    std::vector<int> found;             // a query's slots whose bounds meet its box, before the visits
+    std::vector<int> found;             // a query's items whose bounds meet its box, before the visits
     std::vector<int> moved;             // Resort's: the overflow items that have a bucket, in order
     std::vector<Box> spare;             // Resort's: the slots being rebuilt
     std::size_t bucketCount = 0;        // a power of two
@@ -97,11 +129,15 @@ class QueryGrid {
 
   // Clamped, and not-a-number to the low end: a query with such bounds then spans enough cells to
   // read every item, whose bounds test finds nothing, as the tree would.
+  // The floor by truncation and one correction: without SSE4.1 std::floor is a dozen instructions, and
+  // a sphere query takes four of these. Clamping before the floor gives the same cells: the limit is
+  // a whole number, and every float inside it converts to int and back exactly.
   static int CellCoord(float x) {
-    const float cell = std::floor(x * (1.0f / CELL));  // exactly x / CELL: CELL is a power of two
+    const float cell = x * (1.0f / CELL);  // exactly x / CELL: CELL is a power of two
     if (!(cell > -CELL_LIMIT)) return -static_cast<int>(CELL_LIMIT);
     if (!(cell < CELL_LIMIT)) return static_cast<int>(CELL_LIMIT);
-    return static_cast<int>(cell);
+    const int toward = static_cast<int>(cell);
+    return toward - static_cast<int>(static_cast<float>(toward) > cell);
   }
 
   static int BucketOf(int x, int y, std::size_t bucketCount) {
@@ -186,32 +222,43 @@ void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const
         stamps[b] = stamp;
         const int end = starts[b + 1];
         const int i0 = starts[b];
-        int i = i0;
-        if (end - i0 <= 64) {
-          // The run is sorted, so the keys below the box count its start; counted without branches.
-          // Up to 64 keys the count (independent compares, packed) beats halving, whose steps wait on
-          // each other's loads: a 1000-unit flock's queries 0.30-0.32 ms per 1000 against 0.35 at 8.
-          int below = 0;
-          for (int k = i0; k < end; ++k) below += static_cast<int>(keys[k] < keyLow);
-          i += below;
+        // The bucket's run in reach, [lo, hi).
+        int lo = i0;
+        int hi = i0;
+        if (end - i0 <= TINY_RUN) {
+          // A level's small flocks: their columns hold a few birds, whose count need not pay for 32.
+          CountRun<TINY_RUN>(keys + i0, end - i0, keyLow, keyHigh, lo, hi);
+        } else if (end - i0 <= SHORT_RUN) {
+          CountRun<SHORT_RUN>(keys + i0, end - i0, keyLow, keyHigh, lo, hi);
         } else {
-          // The same start by halving, each step a select rather than a branch the keys would mispredict.
-          const float* first = keys + i0;
-          int n = end - i0;
-          while (n > 1) {
-            const int half = n / 2;
-            first = first[half - 1] < keyLow ? first + half : first;
-            n -= half;
+          if (end - i0 <= 64) {
+            // Up to 64 keys the count (independent compares, packed) beats halving, whose steps wait
+            // on each other's loads.
+            int below = 0;
+            for (int k = i0; k < end; ++k) below += static_cast<int>(keys[k] < keyLow);
+            lo += below;
+          } else {
+            // The same start by halving, each step a select rather than a branch the keys would
+            // mispredict.
+            const float* first = keys + i0;
+            int n = end - i0;
+            while (n > 1) {
+              const int half = n / 2;
+              first = first[half - 1] < keyLow ? first + half : first;
+              n -= half;
+            }
+            lo = static_cast<int>(first - keys) + static_cast<int>(*first < keyLow);
           }
-          i = static_cast<int>(first - keys) + static_cast<int>(*first < keyLow);
+          hi = lo;
+          while (hi < end && !(keys[hi] > keyHigh)) ++hi;
         }
-        for (; i < end && !(keys[i] > keyHigh); ++i) {
-          found[count] = i;
+        for (int i = lo; i < hi; ++i) {
+          found[count] = slots[i].item;  // the item itself: its visit need not read the slot again
           count += static_cast<int>(meets(slots[i]));
         }
       }
     }
-    for (int k = 0; k < count; ++k) visit(items[slots[found[k]].item]);
+    for (int k = 0; k < count; ++k) visit(items[found[k]]);
   }
 }
 

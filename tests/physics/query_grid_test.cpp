@@ -154,6 +154,29 @@ TEST_F(QueryGridTest, VisitsExactlyTheItemsWhoseBoundsMeetTheBoxThroughJoinsMove
   }
 }
 
+// A column that grows one item at a time through every bucket size a query counts in a different way
+// (a few keys, up to a few dozen, past 64), asked after each join for runs starting and ending anywhere
+// in it, the bucket's first and last keys included.
+TEST_F(QueryGridTest, FindsTheRunInReachInBucketsOfEverySize) {
+  for (std::size_t i = 0; i < 70; ++i) {
+    Tracked& t = all[i];
+    const std::array<float, 3> at = {Step(0, 60), Step(0, 60), Step(0, 400)};
+    const float half = Step(1, 4);
+    for (std::size_t a = 0; a < 3; ++a) {
+      t.entry.min[a] = at[a] - half;
+      t.entry.max[a] = at[a] + half;
+    }
+    t.entry.centre = at;
+    t.entry.radius = half;
+    t.index = grid.Insert(0, &t, t.entry);
+    for (int q = 0; q < 6; ++q) {
+      const float z = q == 0 ? -10.0f : q == 1 ? 110.0f : Step(-8, 408);
+      const float reach = q < 2 ? 2.0f : Step(0, 48);
+      Check(1u, {0.0f, 0.0f, z - reach}, {15.0f, 15.0f, z + reach});
+    }
+  }
+}
+
 TEST_F(QueryGridTest, BoundsThatAreNotFiniteMeetNothing) {
   all.resize(40);
   for (Tracked& t : all) {
