@@ -286,7 +286,6 @@ struct PhysicsWorld::Impl {
   void SyncBodies(float dt, bool stepping);
   void SyncChildren(BodyRecord& br);
   void ApplyForces(BodyRecord& br, float dt);
-  void SyncStandalone();
   void SyncStandalone(std::uint32_t mask);
   void SyncStandalone(ColliderRecord& rec);
   void MoveBounds(ColliderRecord& rec);

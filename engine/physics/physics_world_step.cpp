@@ -341,10 +341,6 @@ void PhysicsWorld::Impl::ApplyForces(BodyRecord& br, float dt) {
   br.preVelocity = FromBt(rb.getLinearVelocity());
 }
 
-void PhysicsWorld::Impl::SyncStandalone() {
-  for (auto& owned : colliders) SyncStandalone(*owned);
-}
-
 // Only the standalone colliders on the mask's layers: nothing on the other layers can be in a query's
 // result, so those catch up at the next step or the next query that asks for their layer. Moves and
 // size changes of most colliders arrive through their queues (SyncMoved); a layer's scan list holds
