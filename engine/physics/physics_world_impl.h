@@ -288,7 +288,10 @@ struct PhysicsWorld::Impl {
   void ApplyForces(BodyRecord& br, float dt);
   void SyncStandalone(std::uint32_t mask);
   void SyncStandalone(ColliderRecord& rec);
+  bool MoveSphereTrigger(ColliderRecord& rec);
   void MoveBounds(ColliderRecord& rec);
+  void SphereTriggerBounds(ColliderRecord& rec);
+  void LagLeaf(ColliderRecord& rec);
   void UpdateStaleLeaves(std::uint32_t mask);
   void Remember(const ColliderRecord& rec);
   void RebuildLayerIndex();
@@ -329,7 +332,7 @@ struct PhysicsWorld::Impl {
   int OverlapSphere(const Vector3& centre, float radius, std::uint32_t mask, std::vector<Collider*>& out,
                     bool includeTriggers);
   struct Hit {
-    std::uint32_t id = 0;
+    std::uint32_t id = 0;  // or its rank on the one layer a query found it on
     Collider* collider = nullptr;
   };
   void AddHit(Collider* c) { hits.push_back({c->InstanceId(), c}); }
@@ -412,6 +415,7 @@ struct PhysicsWorld::Impl {
   std::vector<Component*> destroyRecipients;
   std::vector<btBroadphaseProxy*> candidates;
   std::vector<Hit> hits;                   // a sphere query's, with the ids they are sorted by
+  std::vector<std::uint64_t> hitBits;      // a sphere query's finds on one layer, by rank; zero between
   std::vector<btBroadphaseProxy*> riders;  // the triggers riding on bodies, gathered each step
   // What a static trigger can meet, gathered once a step: the bodies' and the riders' leaves.
   struct Reach {

@@ -1,4 +1,6 @@
 // PhysicsWorld: sphere overlaps and ray casts against the world as it is now.
+#include <bit>
+
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigid_body.h"
 
@@ -125,8 +127,14 @@ int PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::
   const btScalar queryRadius = querySphere.getRadius();
   const std::array<float, 3> qmin = {min.x(), min.y(), min.z()};
   const std::array<float, 3> qmax = {max.x(), max.y(), max.z()};
+  // Finds on one layer alone (a flock's) are kept by their rank there instead of their id, marked in a
+  // bit set and read out in id order, instead of being sorted.
+  const int soleLayer = hits.empty() ? grid.SoleLayer(mask) : -1;
+  const std::span<void* const> byRank = soleLayer >= 0 ? grid.Ranked(soleLayer) : std::span<void* const>{};
+  const bool ranked = !byRank.empty();
   grid.Query(mask, qmin, qmax, [&](const QueryGrid::Item& item) {
     if (!includeTriggers && item.trigger) return;
+    const auto key = ranked ? static_cast<std::uint32_t>(item.rank) : item.id;
     if (item.radius >= 0.0f) {
       // Overlaps' sphere pair on the copies: the same inputs, so the same answer, and the collider
       // and its id from the grid too (a removed collider leaves the grid at once).
@@ -134,14 +142,30 @@ int PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::
       const btScalar len = diff.length();
       const btScalar reach = queryRadius + item.radius;
       if (!(!(len > reach) && len - reach <= 0.0f)) return;
-      if (item.handle) hits.push_back({item.id, static_cast<Collider*>(item.handle)});
+      if (item.handle) hits.push_back({key, static_cast<Collider*>(item.handle)});
       return;
     }
     const ColliderRecord& rec = *static_cast<const ColliderRecord*>(item.owner);
     if (!Accepts(rec, mask, includeTriggers)) return;
-    if (Overlaps(&querySphere, pose, rec.shape.get(), rec.object->getWorldTransform())) AddHit(rec.collider);
+    if (Overlaps(&querySphere, pose, rec.shape.get(), rec.object->getWorldTransform()))
+      hits.push_back({key, rec.collider});
   });
-  SortHits(out);
+  if (!ranked) {
+    SortHits(out);
+    return static_cast<int>(out.size());
+  }
+  const std::size_t words = (byRank.size() + 63) / 64;
+  if (hitBits.size() < words) hitBits.resize(words, 0);  // only after the layer grew
+  std::uint64_t* bits = hitBits.data();
+  for (const Hit& hit : hits) bits[hit.id / 64] |= std::uint64_t{1} << (hit.id % 64);
+  out.resize(hits.size());  // within the capacity a flock's queries have grown it to
+  std::size_t next = 0;
+  for (std::size_t word = 0; next < out.size(); ++word) {
+    std::uint64_t w = bits[word];
+    bits[word] = 0;
+    for (; w != 0; w &= w - 1)
+      out[next++] = static_cast<Collider*>(byRank[word * 64 + static_cast<std::size_t>(std::countr_zero(w))]);
+  }
   return static_cast<int>(out.size());
 }
 

@@ -1,6 +1,8 @@
 // PhysicsWorld: one step, and poses carried between transforms and Bullet both ways.
+#include <array>
 #include <bit>
-#include <cstring>
+#include <cstdint>
+#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -14,6 +16,19 @@ namespace engine {
 using namespace physics_detail;
 
 namespace {
+
+// Bit for bit, as memcmp would tell, in a few word compares instead of a library call (the catch-up of
+// every moved collider asks several times).
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(sizeof(T) % sizeof(std::uint32_t) == 0 && std::is_trivially_copyable_v<T>);
+  using Words = std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)>;
+  const Words x = std::bit_cast<Words>(a);
+  const Words y = std::bit_cast<Words>(b);
+  std::uint32_t differ = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) differ |= x[i] ^ y[i];
+  return differ == 0;
+}
 
 bool SameTransform(const btTransform& a, const btTransform& b) {
   const float eps = 1e-6f;
@@ -56,7 +71,9 @@ void PhysicsWorld::Impl::Unobserve(ColliderRecord& rec) {
 void PhysicsWorld::Impl::SyncMoved() {
   for (TransformNode* node : movedNodes) {
     node->queued = false;
-    for (ColliderRecord* rec : node->records) SyncStandalone(*rec);
+    for (ColliderRecord* rec : node->records) {
+      if (!MoveSphereTrigger(*rec)) SyncStandalone(*rec);
+    }
   }
   movedNodes.clear();
   for (ColliderRecord* rec : resized) {
@@ -100,12 +117,9 @@ bool PhysicsWorld::Impl::PoseStandalone(ColliderRecord& rec, bool inputsChanged)
   rec.posedLocalScale = t.LocalScale();
   rec.posedCentre = local;
   // Bit for bit on purpose: a pose that differs only in the sign of a zero is given to Bullet again.
-  // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
-  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   const Vector3 at = t.TransformPoint(local);
   const Quaternion rotation = t.Rotation();
-  if (rec.posed && same(at, rec.posedAt) && same(rotation, rec.posedRotation)) return false;
-  // NOLINTEND(bugprone-suspicious-memory-comparison)
+  if (rec.posed && SameBits(at, rec.posedAt) && SameBits(rotation, rec.posedRotation)) return false;
   rec.posed = true;
   rec.posedAt = at;
   rec.posedRotation = rotation;
@@ -118,17 +132,14 @@ bool PhysicsWorld::Impl::PoseStandalone(ColliderRecord& rec, bool inputsChanged)
 // did the pose, nor the world scale, and nothing need be recomputed for a write that put back what
 // was there.
 inline bool PhysicsWorld::Impl::PoseInputsKept(const ColliderRecord& rec, const Vector3& centre) {
-  // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
-  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   const Transform& t = *rec.transform;
   const Transform* parent = t.Parent();
   const Vector3 localPosition = t.LocalPosition();
   const Quaternion localRotation = t.LocalRotation();
   const Vector3 localScale = t.LocalScale();
   return parent == rec.posedParent && (parent ? parent->Version() : 0) == rec.posedParentVersion &&
-         same(localPosition, rec.posedLocalPosition) && same(localRotation, rec.posedLocalRotation) &&
-         same(localScale, rec.posedLocalScale) && same(centre, rec.posedCentre);
-  // NOLINTEND(bugprone-suspicious-memory-comparison)
+         SameBits(localPosition, rec.posedLocalPosition) && SameBits(localRotation, rec.posedLocalRotation) &&
+         SameBits(localScale, rec.posedLocalScale) && SameBits(centre, rec.posedCentre);
 }
 
 // True when the collider's parameters differ from those its shape was built from. Compares in
@@ -362,6 +373,64 @@ void PhysicsWorld::Impl::SyncStandalone(std::uint32_t mask) {
   }
 }
 
+// A flock's bird after its move: a sphere trigger without a body whose own position or rotation changed,
+// its parent chain, scale, centre and radius as they were; or any sphere written back as it was. The
+// steps of SyncStandalone's way for it, less what cannot have changed (its shape, its watch entry, its
+// grid entry's other fields); false, having changed nothing, for every other case, which takes that way.
+bool PhysicsWorld::Impl::MoveSphereTrigger(ColliderRecord& rec) {
+  // What a write that put the pose back as it was reads first: the record's first cache lines only.
+  if (!rec.collider || !rec.placed || rec.inCompound || !rec.posed || !rec.hasShape ||
+      rec.params.kind != ColliderShape::Sphere)
+    return false;
+  const Collider& c = *rec.collider;
+  if (static_cast<const SphereCollider&>(c).Radius() != rec.params.dims.x) return false;
+  const Transform& t = *rec.transform;
+  const std::uint64_t version = t.Version();
+  if (version == rec.transformVersion) return true;  // untouched since the last look
+  const Transform* parent = t.Parent();
+  const Vector3 localScale = t.LocalScale();
+  if (parent != rec.posedParent || (parent ? parent->Version() : 0) != rec.posedParentVersion ||
+      !SameBits(localScale, rec.posedLocalScale) || !SameBits(c.center, rec.posedCentre))
+    return false;
+  const Vector3 localPosition = t.LocalPosition();
+  const Quaternion localRotation = t.LocalRotation();
+  if (SameBits(localPosition, rec.posedLocalPosition) && SameBits(localRotation, rec.posedLocalRotation)) {
+    rec.transformVersion = version;  // written back as it was
+    return true;
+  }
+  if (!rec.inWorld || !rec.trigger || rec.body || rec.gridItem < 0 || rec.watchIndex < 0 || layerIndexDirty)
+    return false;
+  // The world scale follows the parent chain and the local scale, both as they were: the shape stays.
+  const Vector3 lossyScale = t.LossyScale();
+  if (glm::abs(lossyScale) != rec.params.scale) return false;
+  rec.lossyScale = lossyScale;
+  rec.transformVersion = version;
+  // Remember's own shortcut for a move of a collider the queues look after.
+  Watch& w = standaloneByLayer[static_cast<std::size_t>(std::clamp(rec.layer, 0, 31))]
+                              [static_cast<std::size_t>(rec.watchIndex)];
+  if (w.simple && w.observed && rec.node != nullptr && w.kind == ColliderShape::Sphere &&
+      w.dims == rec.params.dims) {
+    w.version = version;
+  } else {
+    Remember(rec);
+  }
+  rec.posedLocalPosition = localPosition;
+  rec.posedLocalRotation = localRotation;
+  const Vector3 at = t.TransformPoint(c.center);
+  const Quaternion rotation = t.Rotation();
+  if (SameBits(at, rec.posedAt) && SameBits(rotation, rec.posedRotation)) return true;
+  rec.posedAt = at;
+  rec.posedRotation = rotation;
+  btCollisionObject& object = *rec.object;
+  object.setWorldTransform(MakeTransform(at, rotation));
+  SphereTriggerBounds(rec);
+  const btVector3& origin = object.getWorldTransform().getOrigin();
+  grid.MovedBounds(rec.layer, rec.gridItem, {rec.boundsMin.x(), rec.boundsMin.y(), rec.boundsMin.z()},
+                   {rec.boundsMax.x(), rec.boundsMax.y(), rec.boundsMax.z()},
+                   {origin.x(), origin.y(), origin.z()});
+  return true;
+}
+
 void PhysicsWorld::Impl::SyncStandalone(ColliderRecord& rec) {
   if (!rec.collider || !rec.placed || rec.inCompound) return;
   // A box, sphere or capsule written back as it was: same pose, scale and size, only a new version.
@@ -412,15 +481,26 @@ void PhysicsWorld::Impl::MoveBounds(ColliderRecord& rec) {
   }
   const btCollisionShape& shape = *object.getCollisionShape();
   if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-    // btSphereShape::getAabb's sums without its virtual calls: the origin less and plus the margin,
-    // which a sphere's is its radius (a flock's birds move every frame).
-    const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
-    const btVector3 extent(r, r, r);
-    rec.boundsMin = object.getWorldTransform().getOrigin() - extent;
-    rec.boundsMax = object.getWorldTransform().getOrigin() + extent;
-  } else {
-    shape.getAabb(object.getWorldTransform(), rec.boundsMin, rec.boundsMax);
+    SphereTriggerBounds(rec);
+    return;
   }
+  shape.getAabb(object.getWorldTransform(), rec.boundsMin, rec.boundsMax);
+  LagLeaf(rec);
+}
+
+// btSphereShape::getAabb's sums without its virtual calls: the origin less and plus the margin, which a
+// sphere's is its radius (a flock's birds move every frame), then the threshold updateSingleAabb adds.
+void PhysicsWorld::Impl::SphereTriggerBounds(ColliderRecord& rec) {
+  const btCollisionObject& object = *rec.object;
+  const btScalar r = static_cast<const btSphereShape&>(*object.getCollisionShape()).getRadius();
+  const btVector3 extent(r, r, r);
+  rec.boundsMin = object.getWorldTransform().getOrigin() - extent;
+  rec.boundsMax = object.getWorldTransform().getOrigin() + extent;
+  LagLeaf(rec);
+}
+
+// The shape's bounds in `rec` grown as updateSingleAabb grows them; the leaf in Bullet's tree waits.
+void PhysicsWorld::Impl::LagLeaf(ColliderRecord& rec) {
   const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
   rec.boundsMin -= threshold;
   rec.boundsMax += threshold;

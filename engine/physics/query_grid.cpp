@@ -163,10 +163,14 @@ int QueryGrid::Insert(int layer, void* owner, const Entry& entry) {
     g.found.resize(g.items.capacity());
     g.moved.reserve(g.items.capacity());
     g.spare.reserve(g.items.capacity());
+    g.byRank.reserve(g.items.capacity());
+    g.ranking.reserve(g.items.capacity());
     g.slots.reserve(g.items.capacity());
     g.keys.reserve(g.items.capacity() + KEY_PAD);
   }
   ++g.live;
+  g.ranked = false;
+  _heldLayers |= 1u << static_cast<unsigned>(std::clamp(layer, 0, LAYER_COUNT - 1));
   Item& item = g.items[static_cast<std::size_t>(index)];
   item = Item{};
   item.owner = owner;
@@ -191,7 +195,24 @@ void QueryGrid::Moved(int layer, int index, const Entry& entry) {
   if (index < 0) return;
   Layer& g = LayerAt(layer);
   Item& item = g.items[static_cast<std::size_t>(index)];
+  if (entry.id != item.id || entry.handle != item.handle) g.ranked = false;
   CopyEntry(item, index, entry);
+  Rebucket(g, item);
+}
+
+void QueryGrid::MovedBounds(int layer, int index, const std::array<float, 3>& min,
+                            const std::array<float, 3>& max, const std::array<float, 3>& centre) {
+  if (index < 0) return;
+  Layer& g = LayerAt(layer);
+  Item& item = g.items[static_cast<std::size_t>(index)];
+  item.box.min = min;
+  item.box.max = max;
+  item.centre = centre;
+  Rebucket(g, item);
+}
+
+// After its bounds changed: the item stays in its slot while its bucket and the height order hold.
+void QueryGrid::Rebucket(Layer& g, Item& item) {
   const int bucket = BucketFor(g, item.box);
   if (bucket >= 0) Widen(g, item.box);
   if (item.slot >= 0 && bucket == item.bucket) {
@@ -219,6 +240,29 @@ void QueryGrid::Remove(int layer, int index) {
   item = Item{};
   g.freeItems.push_back(index);
   --g.live;
+  g.ranked = false;
+  if (g.live == 0) _heldLayers &= ~(1u << static_cast<unsigned>(std::clamp(layer, 0, LAYER_COUNT - 1)));
+}
+
+// The live items in id order (ids are unique; the index breaks a tie all the same). Allocation-free: the
+// arrays were sized when items joined.
+void QueryGrid::Rank(Layer& g) {
+  g.ranking.clear();
+  for (std::size_t i = 0; i < g.items.size(); ++i) {
+    if (g.items[i].owner) g.ranking.push_back(static_cast<int>(i));
+  }
+  std::sort(g.ranking.begin(), g.ranking.end(), [&g](int a, int b) {
+    const std::uint32_t x = g.items[static_cast<std::size_t>(a)].id;
+    const std::uint32_t y = g.items[static_cast<std::size_t>(b)].id;
+    return x < y || (x == y && a < b);
+  });
+  g.byRank.resize(g.ranking.size());
+  for (std::size_t k = 0; k < g.ranking.size(); ++k) {
+    Item& item = g.items[static_cast<std::size_t>(g.ranking[k])];
+    item.rank = static_cast<int>(k);
+    g.byRank[k] = item.handle;
+  }
+  g.ranked = true;
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -56,6 +57,7 @@ class QueryGrid {
     int slot = -1;          // its place in `slots` while sorted there
     bool overflow = false;  // on `overflow` instead
     bool trigger = false;
+    int rank = -1;  // its place among its layer's live items in id order, while the layer's ranks are kept
     std::uint32_t id = 0;
     void* handle = nullptr;
     void* owner = nullptr;  // null while the item is free
@@ -67,7 +69,28 @@ class QueryGrid {
   int Insert(int layer, void* owner, const Entry& entry);
   // The item's bounds or pose changed.
   void Moved(int layer, int index, const Entry& entry);
+  // Only its bounds and centre changed (a sphere moved): the rest of its entry stays as it was.
+  void MovedBounds(int layer, int index, const std::array<float, 3>& min, const std::array<float, 3>& max,
+                   const std::array<float, 3>& centre);
   void Remove(int layer, int index);
+
+  // The one layer of the mask that holds items, or -1 when none or several do.
+  int SoleLayer(std::uint32_t mask) const {
+    const std::uint32_t held = mask & _heldLayers;
+    return held != 0 && (held & (held - 1)) == 0 ? std::countr_zero(held) : -1;
+  }
+  // Layers of up to this many items keep ranks: a caller that reports in id order marks its finds by
+  // rank and reads them out in order instead of sorting them. Reading the marks costs a word per 64
+  // items, which a big layer's few finds per query (a 1000-bird flock's two or three) would not repay.
+  static constexpr int RANKED_LIMIT = 256;
+  // The layer's handles in id order (an item's `rank` is its place here), the ranks brought up to date
+  // first; empty for a layer of more than RANKED_LIMIT items.
+  std::span<void* const> Ranked(int layer) {
+    Layer& g = LayerAt(layer);
+    if (g.live > RANKED_LIMIT) return {};
+    if (!g.ranked) Rank(g);
+    return {g.byRank.data(), g.byRank.size()};
+  }
 
   // Visits every item on the mask's layers whose bounds meet the box (bounds inclusive), once each.
   template <typename Visit>
@@ -122,6 +145,9 @@ class QueryGrid {
     std::vector<int> found;             // a query's items whose bounds meet its box, before the visits
     std::vector<int> moved;             // Resort's: the overflow items that have a bucket, in order
     std::vector<Box> spare;             // Resort's: the slots being rebuilt
+    std::vector<void*> byRank;          // the live items' handles in id order, while `ranked`
+    std::vector<int> ranking;           // Rank's: the live items, being put in id order
+    bool ranked = false;                // the items' ranks and `byRank` are current
     std::size_t bucketCount = 0;        // a power of two
     float reach = 0.0f;  // the largest half extent of a bucketed item: how far its centre can lie outside
     int live = 0;
@@ -157,11 +183,14 @@ class QueryGrid {
   static void ToOverflow(Layer& g, Item& item);
   static void Sort(Layer& g);
   static void Resort(Layer& g);
+  static void Rebucket(Layer& g, Item& item);
+  static void Rank(Layer& g);
   Layer& LayerAt(int layer) {
     return _layers[static_cast<std::size_t>(std::clamp(layer, 0, LAYER_COUNT - 1))];
   }
 
   std::array<Layer, LAYER_COUNT> _layers;
+  std::uint32_t _heldLayers = 0;  // those with a live item
   std::uint32_t _stamp = 0;
 };
 
