@@ -20,7 +20,7 @@ namespace {
 // Bit for bit, as memcmp would tell, in a few word compares instead of a library call (the catch-up of
 // every moved collider asks several times).
 template <typename T>
-bool SameBits(const T& a, const T& b) {
+[[gnu::always_inline]] inline bool SameBits(const T& a, const T& b) {
   static_assert(sizeof(T) % sizeof(std::uint32_t) == 0 && std::is_trivially_copyable_v<T>);
   using Words = std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)>;
   const Words x = std::bit_cast<Words>(a);

@@ -70,8 +70,17 @@ class QueryGrid {
   // The item's bounds or pose changed.
   void Moved(int layer, int index, const Entry& entry);
   // Only its bounds and centre changed (a sphere moved): the rest of its entry stays as it was.
+  // Inline: a flock's every bird moves every frame.
   void MovedBounds(int layer, int index, const std::array<float, 3>& min, const std::array<float, 3>& max,
-                   const std::array<float, 3>& centre);
+                   const std::array<float, 3>& centre) {
+    if (index < 0) return;
+    Layer& g = LayerAt(layer);
+    Item& item = g.items[static_cast<std::size_t>(index)];
+    item.box.min = min;
+    item.box.max = max;
+    item.centre = centre;
+    Rebucket(g, item);
+  }
   void Remove(int layer, int index);
 
   // The one layer of the mask that holds items, or -1 when none or several do.
@@ -176,14 +185,45 @@ class QueryGrid {
   // never drops an item whose bounds just touch the box.
   static float Loosen(float x, float by) { return x + by * (std::fabs(x) * 1e-5f + 1e-5f); }
 
-  static int BucketFor(const Layer& g, Box& box);
-  static void Widen(Layer& g, const Box& box);
+  // The bucket for the bounds, or -1 for the overflow list; sets the box's key.
+  static int BucketFor(const Layer& g, Box& box) {
+    std::array<int, 2> cell{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const float extent = box.max[i] - box.min[i];
+      const float centre = (box.min[i] + box.max[i]) * 0.5f;
+      if (!std::isfinite(centre) || !(extent <= CELL)) return -1;
+      if (i < 2) cell[i] = CellCoord(centre);  // columns: the height only orders a bucket
+    }
+    box.key = (box.min[2] + box.max[2]) * 0.5f;
+    return BucketOf(cell[0], cell[1], g.bucketCount);
+  }
+  static void Widen(Layer& g, const Box& box) {
+    for (std::size_t i = 0; i < 3; ++i) g.reach = std::max(g.reach, (box.max[i] - box.min[i]) * 0.5f);
+  }
   static void CopyEntry(Item& item, int index, const Entry& entry);
   static void KillSlot(Layer& g, Item& item);
   static void ToOverflow(Layer& g, Item& item);
   static void Sort(Layer& g);
   static void Resort(Layer& g);
-  static void Rebucket(Layer& g, Item& item);
+  // After its bounds changed: the item stays in its slot while its bucket and the height order hold.
+  static void Rebucket(Layer& g, Item& item) {
+    const int bucket = BucketFor(g, item.box);
+    if (bucket >= 0) Widen(g, item.box);
+    if (item.slot >= 0 && bucket == item.bucket) {
+      // In place while the height order holds: a flock's units mostly stay between their neighbours.
+      const auto at = static_cast<std::size_t>(item.slot);
+      const float key = item.box.key;
+      const auto start = static_cast<std::size_t>(g.bucketStart[static_cast<std::size_t>(bucket)]);
+      const auto end = static_cast<std::size_t>(g.bucketStart[static_cast<std::size_t>(bucket) + 1]);
+      if ((at == start || !(key < g.keys[at - 1])) && (at + 1 == end || !(g.keys[at + 1] < key))) {
+        g.slots[at] = item.box;
+        g.keys[at] = key;
+        return;
+      }
+    }
+    item.bucket = bucket;
+    ToOverflow(g, item);
+  }
   static void Rank(Layer& g);
   Layer& LayerAt(int layer) {
     return _layers[static_cast<std::size_t>(std::clamp(layer, 0, LAYER_COUNT - 1))];
