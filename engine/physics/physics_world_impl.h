@@ -332,10 +332,12 @@ struct PhysicsWorld::Impl {
   int OverlapSphere(const Vector3& centre, float radius, std::uint32_t mask, std::vector<Collider*>& out,
                     bool includeTriggers);
   struct Hit {
-    std::uint32_t id = 0;  // or its rank on the one layer a query found it on
+    std::uint32_t id = 0;
     Collider* collider = nullptr;
   };
   void AddHit(Collider* c) { hits.push_back({c->InstanceId(), c}); }
+  bool OverlapsItem(const QueryGrid::Item& item, const btTransform& pose, std::uint32_t mask,
+                    bool includeTriggers);
   void SortHits(std::vector<Collider*>& out);
   struct RayCallback;
   // `passThrough`: a body the rays do not see; `shortcuts` false: Bullet's own test on every candidate

@@ -127,38 +127,41 @@ int PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::
   const btScalar queryRadius = querySphere.getRadius();
   const std::array<float, 3> qmin = {min.x(), min.y(), min.z()};
   const std::array<float, 3> qmax = {max.x(), max.y(), max.z()};
-  // Finds on one layer alone (a flock's) are kept by their rank there instead of their id, marked in a
-  // bit set and read out in id order, instead of being sorted.
+  // Finds on one layer alone (a flock's) are marked by their rank there in a bit set and read out in id
+  // order, instead of being sorted.
   const int soleLayer = hits.empty() ? grid.SoleLayer(mask) : -1;
   const std::span<void* const> byRank = soleLayer >= 0 ? grid.Ranked(soleLayer) : std::span<void* const>{};
   const bool ranked = !byRank.empty();
+  const std::size_t words = ranked ? (byRank.size() + 63) / 64 : 0;
+  if (hitBits.size() < words) hitBits.resize(words, 0);  // only after the layer grew
+  std::uint64_t* bits = hitBits.data();
+  std::size_t marked = 0;
   grid.Query(mask, qmin, qmax, [&](const QueryGrid::Item& item) {
-    if (!includeTriggers && item.trigger) return;
-    const auto key = ranked ? static_cast<std::uint32_t>(item.rank) : item.id;
+    // As ints: which candidates pass is random from one to the next, so a branch on it mispredicts.
+    int in = static_cast<int>(includeTriggers || !item.trigger) & static_cast<int>(item.handle != nullptr);
     if (item.radius >= 0.0f) {
       // Overlaps' sphere pair on the copies: the same inputs, so the same answer, and the collider
       // and its id from the grid too (a removed collider leaves the grid at once).
       const btVector3 diff = pose.getOrigin() - btVector3(item.centre[0], item.centre[1], item.centre[2]);
       const btScalar len = diff.length();
       const btScalar reach = queryRadius + item.radius;
-      if (!(!(len > reach) && len - reach <= 0.0f)) return;
-      if (item.handle) hits.push_back({key, static_cast<Collider*>(item.handle)});
-      return;
+      in &= static_cast<int>(!(len > reach)) & static_cast<int>(len - reach <= 0.0f);
+    } else if (in != 0) {
+      in = static_cast<int>(OverlapsItem(item, pose, mask, includeTriggers));
     }
-    const ColliderRecord& rec = *static_cast<const ColliderRecord*>(item.owner);
-    if (!Accepts(rec, mask, includeTriggers)) return;
-    if (Overlaps(&querySphere, pose, rec.shape.get(), rec.object->getWorldTransform()))
-      hits.push_back({key, rec.collider});
+    if (ranked) {
+      const auto rank = static_cast<unsigned>(item.rank);
+      bits[rank / 64] |= static_cast<std::uint64_t>(in) << (rank % 64);
+      marked += static_cast<std::size_t>(in);
+    } else if (in != 0) {
+      hits.push_back({item.id, static_cast<Collider*>(item.handle)});
+    }
   });
   if (!ranked) {
     SortHits(out);
     return static_cast<int>(out.size());
   }
-  const std::size_t words = (byRank.size() + 63) / 64;
-  if (hitBits.size() < words) hitBits.resize(words, 0);  // only after the layer grew
-  std::uint64_t* bits = hitBits.data();
-  for (const Hit& hit : hits) bits[hit.id / 64] |= std::uint64_t{1} << (hit.id % 64);
-  out.resize(hits.size());  // within the capacity a flock's queries have grown it to
+  out.resize(marked);  // within the capacity a flock's queries have grown it to
   std::size_t next = 0;
   for (std::size_t word = 0; next < out.size(); ++word) {
     std::uint64_t w = bits[word];
@@ -167,6 +170,15 @@ int PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::
       out[next++] = static_cast<Collider*>(byRank[word * 64 + static_cast<std::size_t>(std::countr_zero(w))]);
   }
   return static_cast<int>(out.size());
+}
+
+// A grid item that is not a sphere, against the query's sphere: Bullet's test on its shape. Its handle is
+// its record's collider (a removed collider leaves the grid at once).
+bool PhysicsWorld::Impl::OverlapsItem(const QueryGrid::Item& item, const btTransform& pose,
+                                      std::uint32_t mask, bool includeTriggers) {
+  const ColliderRecord& rec = *static_cast<const ColliderRecord*>(item.owner);
+  return Accepts(rec, mask, includeTriggers) &&
+         Overlaps(&querySphere, pose, rec.shape.get(), rec.object->getWorldTransform());
 }
 
 // Ids are unique, so any sort gives the same order; a flock's few results take an insertion sort.
