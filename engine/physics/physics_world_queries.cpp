@@ -162,13 +162,20 @@ int PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::
     return static_cast<int>(out.size());
   }
   out.resize(marked);  // within the capacity a flock's queries have grown it to
-  std::size_t next = 0;
-  for (std::size_t word = 0; next < out.size(); ++word) {
-    std::uint64_t w = bits[word];
-    bits[word] = 0;
-    for (; w != 0; w &= w - 1)
-      out[next++] = static_cast<Collider*>(byRank[word * 64 + static_cast<std::size_t>(std::countr_zero(w))]);
+  // One loop over the finds, so its one exit is all there is to mispredict; a layer of up to 64 (a
+  // level's flock) never moves to a second word.
+  std::size_t word = 0;
+  std::uint64_t w = bits[0];
+  for (std::size_t next = 0; next < marked; ++next) {
+    while (w == 0 && word + 1 < words) w = bits[++word];
+    if (w == 0) {  // fewer marks than finds: an item visited twice, which the grid never does
+      out.resize(next);
+      break;
+    }
+    out[next] = static_cast<Collider*>(byRank[word * 64 + static_cast<std::size_t>(std::countr_zero(w))]);
+    w &= w - 1;
   }
+  std::fill(bits, bits + std::min(word + 1, words), std::uint64_t{0});
   return static_cast<int>(out.size());
 }
 
