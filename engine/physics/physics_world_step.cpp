@@ -2,6 +2,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "engine/core/log.h"
@@ -22,9 +23,12 @@ namespace {
 template <typename T>
 [[gnu::always_inline]] inline bool SameBits(const T& a, const T& b) {
   static_assert(sizeof(T) % sizeof(std::uint32_t) == 0 && std::is_trivially_copyable_v<T>);
-  using Words = std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)>;
-  const Words x = std::bit_cast<Words>(a);
-  const Words y = std::bit_cast<Words>(b);
+  // Copied as words (a copy of fixed size the compiler does in registers; the browser build's library
+  // has no std::bit_cast).
+  std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)> x;
+  std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)> y;
+  std::memcpy(x.data(), &a, sizeof(T));
+  std::memcpy(y.data(), &b, sizeof(T));
   std::uint32_t differ = 0;
   for (std::size_t i = 0; i < x.size(); ++i) differ |= x[i] ^ y[i];
   return differ == 0;
