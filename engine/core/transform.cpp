@@ -84,18 +84,25 @@ const glm::mat4& Transform::LocalToWorldKept() const {
   _worldMatrix = _parent ? _parent->LocalToWorld() * local : local;
   return _worldMatrix;
 }
-glm::mat4 Transform::WorldToLocal() const {
+glm::mat4 Transform::WorldToLocal() const { return WorldToLocalKept(); }
+const glm::mat4& Transform::WorldToLocalKept() const {
   if (Cached(CACHE_INVERSE)) return _worldInverse;
-  _worldInverse = glm::inverse(LocalToWorld());
+  _worldInverse = glm::inverse(LocalToWorldKept());
   return _worldInverse;
 }
 
+glm::vec3 Transform::WorldPositionOf(const glm::vec3& local) const {
+  return glm::vec3(_parent->LocalToWorldKept() * glm::vec4(local, 1.0f));
+}
+glm::vec3 Transform::LocalPositionFor(const glm::vec3& world) const {
+  return _parent ? glm::vec3(_parent->WorldToLocalKept() * glm::vec4(world, 1.0f)) : world;
+}
 glm::vec3 Transform::ComputePosition() const {
-  _worldPosition = glm::vec3(_parent->LocalToWorld() * glm::vec4(_localPosition, 1.0f));
+  _worldPosition = WorldPositionOf(_localPosition);
   return _worldPosition;
 }
 void Transform::Position(const glm::vec3& p) {
-  _localPosition = _parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(p, 1.0f)) : p;
+  _localPosition = LocalPositionFor(p);
   Touch(KEPT_BY_MOVE);
 }
 // A parent turned by exactly nothing (a flock's group, any plain folder object) multiplies a rotation
@@ -111,24 +118,52 @@ bool FiniteNonZero(const glm::quat& q) {
   const auto ok = [](float c) { return c != 0.0f && std::isfinite(c); };
   return ok(q.w) && ok(q.x) && ok(q.y) && ok(q.z);
 }
+
+// The stored local rotation of a world one, and the world rotation of a local one under a parent.
+glm::quat LocalRotationFor(const Transform* parent, const glm::quat& q) {
+  if (parent) {
+    const glm::quat turn = parent->Rotation();
+    if (!(IsIdentity(turn) && FiniteNonZero(q))) return glm::normalize(glm::inverse(turn) * q);
+  }
+  return glm::normalize(q);
+}
+glm::quat WorldRotationOf(const Transform& parent, const glm::quat& local) {
+  const glm::quat turn = parent.Rotation();
+  if (IsIdentity(turn) && FiniteNonZero(local)) return glm::normalize(local);
+  return glm::normalize(turn * local);
+}
+glm::vec3 ForwardOf(const glm::quat& rotation) { return rotation * glm::vec3(0, 0, 1); }
 }  // namespace
 
 glm::quat Transform::ComputeRotation() const {
-  const glm::quat parent = _parent->Rotation();
-  if (IsIdentity(parent) && FiniteNonZero(_localRotation)) {
-    _worldRotation = glm::normalize(_localRotation);
-  } else {
-    _worldRotation = glm::normalize(parent * _localRotation);
-  }
+  _worldRotation = WorldRotationOf(*_parent, _localRotation);
   return _worldRotation;
 }
 void Transform::Rotation(const glm::quat& q) {
-  if (_parent && !(IsIdentity(_parent->Rotation()) && FiniteNonZero(q))) {
-    _localRotation = glm::normalize(glm::inverse(_parent->Rotation()) * q);
-  } else {
-    _localRotation = glm::normalize(q);
-  }
+  _localRotation = LocalRotationFor(_parent, q);
   Touch(KEPT_BY_TURN);
+}
+
+glm::vec3 Transform::Turned(const glm::quat& q, glm::quat& local, glm::quat& world) const {
+  local = LocalRotationFor(_parent, q);
+  world = _parent ? WorldRotationOf(*_parent, local) : local;
+  return ForwardOf(world);
+}
+
+// Touch's bookkeeping for a move and a turn at once, the kept reads filled before any observer hears.
+void Transform::WriteTurnAndMove(const glm::quat& local, const glm::quat& world, const glm::vec3& forward,
+                                 const glm::vec3& position) {
+  _localRotation = local;
+  _localPosition = LocalPositionFor(position);
+  const bool current = _cacheVersion == Version();
+  _version = ++VersionCounter();
+  _cacheVersion = _version;
+  _cacheBits = (current ? _cacheBits & KEPT_BY_MOVE & KEPT_BY_TURN : 0u) | CACHE_ROTATION | CACHE_FORWARD |
+               CACHE_POSITION;
+  _worldRotation = world;
+  _worldForward = forward;
+  _worldPosition = _parent ? WorldPositionOf(_localPosition) : _localPosition;
+  if (_observedBelow > 0) NotifyObservers();
 }
 glm::vec3 Transform::EulerAngles() const { return engine::Rotation::ToEuler(Rotation()); }
 void Transform::EulerAngles(const glm::vec3& degrees) { Rotation(engine::Rotation::Euler(degrees)); }
@@ -145,7 +180,7 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
 
 // Kept like the other world reads: a flock reads each neighbour's heading many times a frame.
 glm::vec3 Transform::ComputeForward() const {
-  _worldForward = Rotation() * glm::vec3(0, 0, 1);
+  _worldForward = ForwardOf(Rotation());
   return _worldForward;
 }
 glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }

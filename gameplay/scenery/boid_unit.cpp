@@ -67,6 +67,13 @@ void BoidUnit::OnFrame() {
     cohesion += at;
   }
 
+  // Independent of the sums: worked out here, where they can overlap the turn's chain of roots and
+  // divisions rather than wait behind it.
+  const float dt = engine::Time::DeltaTime();
+  const float keep = std::exp(-m->rotationCoefficient * dt);
+  const float noise = engine::PerlinNoise::Sample(engine::Time::GameTime(), engine::Random::Value() * 10.0f);
+  const float velocity = m->speed * (1.0f + (2.0f * noise - 1.0f) * m->speedVariation);
+
   // The unit's own collider is expected among the results; without it, count the master alone
   // rather than divide by zero.
   const float n = count > 0 ? static_cast<float>(count) : 1.0f;
@@ -74,17 +81,15 @@ void BoidUnit::OnFrame() {
   const engine::Vector3 towardsCentre = engine::Mathf::Normalized(cohesion / n - p);
   const engine::Vector3 steering = separation + averageHeading + towardsCentre;
 
-  const float dt = engine::Time::DeltaTime();
   const engine::Quaternion target =
       engine::Rotation::FromToRotation(engine::VectorForward, engine::Mathf::Normalized(steering));
   if (!engine::Rotation::Equal(target, q)) {
     // Keeps exp(-k * dt) of the old rotation: the same decay of the remaining turn at any frame rate.
-    self.Rotation(engine::Rotation::Slerp(target, q, std::exp(-m->rotationCoefficient * dt)));
+    self.TurnThenMove(engine::Rotation::Slerp(target, q, keep),
+                      [&](const engine::Vector3& forward) { return p + forward * velocity * dt; });
+  } else {
+    self.Position(p + self.Forward() * velocity * dt);
   }
-
-  const float noise = engine::PerlinNoise::Sample(engine::Time::GameTime(), engine::Random::Value() * 10.0f);
-  const float velocity = m->speed * (1.0f + (2.0f * noise - 1.0f) * m->speedVariation);
-  self.Position(p + self.Forward() * velocity * dt);
 }
 
 engine::Vector3 BoidUnit::GetSeparationVector(const engine::Transform& target) const {
