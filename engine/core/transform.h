@@ -198,6 +198,7 @@ class Transform {
   mutable glm::vec3 _worldScale{1.0f};
   std::vector<Transform*> _children;
   mutable glm::mat4 _worldMatrix{1.0f};
+  mutable bool _worldMatrixSmall = true;  // every entry of the kept matrix small enough for the shortcut
   mutable glm::mat4 _worldInverse{1.0f};
 };
 

@@ -1,6 +1,7 @@
 // BoidUnit: the per-frame flocking step, reading the master's fields and the neighbours' transforms live.
 #include "gameplay/scenery/boid_unit.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -29,6 +30,21 @@ std::vector<engine::Collider*>& NeighbourBuffer() {
     return b;
   }();
   return buffer;
+}
+
+// Every unit samples its speed's noise at the game time: the lattice work along it is done once a
+// frame, kept while the time is the same to the bit.
+const engine::PerlinNoise::Row& NoiseAt(float gameTime) {
+  static bool known = false;
+  static std::uint32_t keptBits = 0;
+  static engine::PerlinNoise::Row row(0.0f);
+  const auto bits = std::bit_cast<std::uint32_t>(gameTime);
+  if (!known || bits != keptBits) {
+    known = true;
+    keptBits = bits;
+    row = engine::PerlinNoise::Row(gameTime);
+  }
+  return row;
 }
 }  // namespace
 
@@ -71,7 +87,7 @@ void BoidUnit::OnFrame() {
   // divisions rather than wait behind it.
   const float dt = engine::Time::DeltaTime();
   const float keep = std::exp(-m->rotationCoefficient * dt);
-  const float noise = engine::PerlinNoise::Sample(engine::Time::GameTime(), engine::Random::Value() * 10.0f);
+  const float noise = NoiseAt(engine::Time::GameTime()).Sample(engine::Random::Value() * 10.0f);
   const float velocity = m->speed * (1.0f + (2.0f * noise - 1.0f) * m->speedVariation);
 
   // The unit's own collider is expected among the results; without it, count the master alone

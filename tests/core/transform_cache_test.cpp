@@ -162,6 +162,12 @@ TEST(TransformWorldPose, TheOriginWithoutTheMatrixIsTheMatrixsOrigin) {
        {-1.0f, 4.0f, 0.25f}},
       {"large", {1e9f, -3e9f, 2e9f}, {1e9f, 1.0f, 1.0f}, {1e20f, 5.0f, 1e-30f}, {1e30f, 1.0f, 1.0f}},
       {"not finite", {1.0f, 2.0f, 3.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, inf, 3.0f}, {inf, 1.0f, 1.0f}},
+      // Only the parent is out of range: the full product overflows, the origin column alone would not.
+      {"under a huge parent",
+       {1.0f, 2.0f, 3.0f},
+       {3e38f, 1.0f, 1.0f},
+       {1.0f, -2.0f, 3.0f},
+       {4.0f, 4.0f, 4.0f}},
   };
   const auto bits = [](const glm::vec3& v) {
     std::array<std::uint32_t, 3> b{};
@@ -191,6 +197,22 @@ TEST(TransformWorldPose, TheOriginWithoutTheMatrixIsTheMatrixsOrigin) {
                 bits(glm::vec3(Matrix(*each) * glm::vec4(-0.0f, -0.0f, -0.0f, 1.0f))))
           << c.name << ", moved, " << each->Owner().Name();
     }
+  }
+  // One parent written through every case in turn: what the shortcut knows of the parent's matrix
+  // must follow each write.
+  engine::Scene scene("Origin", 0);
+  SceneObject* parent = scene.CreateObject("Parent");
+  parent->GetTransform().LocalEulerAngles({10.0f, 70.0f, -25.0f});
+  Transform& t = scene.CreateObject("Child", parent)->GetTransform();
+  t.LocalEulerAngles({-35.0f, 120.0f, 5.0f});
+  for (const Case& c : cases) {
+    parent->GetTransform().LocalPosition(c.parentPosition);
+    parent->GetTransform().LocalScale(c.parentScale);
+    t.LocalPosition(c.position);
+    t.LocalScale(c.scale);
+    EXPECT_EQ(bits(t.TransformPoint(glm::vec3(0.0f))),
+              bits(glm::vec3(Matrix(t) * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f))))
+        << c.name << ", the same parent";
   }
 }
 
