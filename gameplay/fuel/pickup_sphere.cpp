@@ -1,8 +1,8 @@
 // PickupSphere: ring spin, growth, collection with its announcement, sound and bloom flash, then the shrink.
 #include "gameplay/fuel/pickup_sphere.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/mathf.h"
@@ -63,7 +63,8 @@ void PickupSphere::OnFrame() {
   // The turn Rotate(axis, spin) would build, kept while the spin is the same to the bit: at a steady
   // frame rate every frame's.
   const float spin = ringRotationSpeed * dt;
-  const auto spinBits = std::bit_cast<std::uint32_t>(spin);
+  std::uint32_t spinBits = 0;
+  std::memcpy(&spinBits, &spin, sizeof spinBits);
   if (!_spinKnown || spinBits != _spinBits) {
     _spinKnown = true;
     _spinBits = spinBits;

@@ -1,9 +1,9 @@
 // BoidUnit: the per-frame flocking step, reading the master's fields and the neighbours' transforms live.
 #include "gameplay/scenery/boid_unit.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/mathf.h"
@@ -38,7 +38,8 @@ const engine::PerlinNoise::Row& NoiseAt(float gameTime) {
   static bool known = false;
   static std::uint32_t keptBits = 0;
   static engine::PerlinNoise::Row row(0.0f);
-  const auto bits = std::bit_cast<std::uint32_t>(gameTime);
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &gameTime, sizeof bits);
   if (!known || bits != keptBits) {
     known = true;
     keptBits = bits;
