@@ -56,26 +56,34 @@ int Cell(float whole) {
 
 }  // namespace
 
-float PerlinNoise::Sample(float x, float y) {
-  if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
+float PerlinNoise::Sample(float x, float y) { return Row(x).Sample(y); }
+
+PerlinNoise::Row::Row(float x) : _finite(std::isfinite(x)) {
+  if (!_finite) return;
   const float floorX = std::floor(x);
-  const float floorY = std::floor(y);
   const int cellX = Cell(floorX);
+  _fx = x - floorX;
+  _u = Fade(_fx);
+  _hash0 = Hash(cellX);
+  _hash1 = Hash(cellX + 1);
+}
+
+float PerlinNoise::Row::Sample(float y) const {
+  if (!_finite || !std::isfinite(y)) return 0.5f;
+  const float floorY = std::floor(y);
   const int cellY = Cell(floorY);
-  const float fx = x - floorX;
   const float fy = y - floorY;
-  const float u = Fade(fx);
   const float v = Fade(fy);
 
-  const int row0 = Hash(cellX) + cellY;
-  const int row1 = Hash(cellX + 1) + cellY;
-  const float n00 = Gradient(Hash(row0), fx, fy);
-  const float n10 = Gradient(Hash(row1), fx - 1.0f, fy);
-  const float n01 = Gradient(Hash(row0 + 1), fx, fy - 1.0f);
-  const float n11 = Gradient(Hash(row1 + 1), fx - 1.0f, fy - 1.0f);
+  const int row0 = _hash0 + cellY;
+  const int row1 = _hash1 + cellY;
+  const float n00 = Gradient(Hash(row0), _fx, fy);
+  const float n10 = Gradient(Hash(row1), _fx - 1.0f, fy);
+  const float n01 = Gradient(Hash(row0 + 1), _fx, fy - 1.0f);
+  const float n11 = Gradient(Hash(row1 + 1), _fx - 1.0f, fy - 1.0f);
 
   // With these gradients the raw value lies in [-1, 1].
-  const float noise = Lerp(Lerp(n00, n10, u), Lerp(n01, n11, u), v);
+  const float noise = Lerp(Lerp(n00, n10, _u), Lerp(n01, n11, _u), v);
   return std::clamp(0.5f + 0.5f * noise, 0.0f, 1.0f);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -76,26 +77,48 @@ void Transform::LocalEulerAngles(const glm::vec3& degrees) {
   LocalRotation(engine::Rotation::Euler(degrees));
 }
 
+namespace {
+// Positions, scales and the parent's entries below this and a unit rotation keep every product of the
+// world matrix's origin column finite (its entries stay below about 1e26).
+constexpr float ORIGIN_LIMIT = 1e8f;
+// Sums of magnitudes test them without branches; not-a-number or an overflow in a sum fails too.
+bool EntriesBelowOriginLimit(const glm::mat4& m) {
+  float entries = 0.0f;
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) entries += std::fabs(m[c][r]);
+  }
+  return entries < ORIGIN_LIMIT;
+}
+}  // namespace
+
 glm::mat4 Transform::LocalToWorld() const { return LocalToWorldKept(); }
 const glm::mat4& Transform::LocalToWorldKept() const {
   if (Cached(CACHE_MATRIX)) return _worldMatrix;
   glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
                     glm::scale(glm::mat4(1.0f), _localScale);
   _worldMatrix = _parent ? _parent->LocalToWorld() * local : local;
+  _worldMatrixSmall = EntriesBelowOriginLimit(_worldMatrix);
   return _worldMatrix;
 }
-glm::mat4 Transform::WorldToLocal() const {
+glm::mat4 Transform::WorldToLocal() const { return WorldToLocalKept(); }
+const glm::mat4& Transform::WorldToLocalKept() const {
   if (Cached(CACHE_INVERSE)) return _worldInverse;
-  _worldInverse = glm::inverse(LocalToWorld());
+  _worldInverse = glm::inverse(LocalToWorldKept());
   return _worldInverse;
 }
 
+[[gnu::always_inline]] inline glm::vec3 Transform::WorldPositionOf(const glm::vec3& local) const {
+  return glm::vec3(_parent->LocalToWorldKept() * glm::vec4(local, 1.0f));
+}
+[[gnu::always_inline]] inline glm::vec3 Transform::LocalPositionFor(const glm::vec3& world) const {
+  return _parent ? glm::vec3(_parent->WorldToLocalKept() * glm::vec4(world, 1.0f)) : world;
+}
 glm::vec3 Transform::ComputePosition() const {
-  _worldPosition = glm::vec3(_parent->LocalToWorld() * glm::vec4(_localPosition, 1.0f));
+  _worldPosition = WorldPositionOf(_localPosition);
   return _worldPosition;
 }
 void Transform::Position(const glm::vec3& p) {
-  _localPosition = _parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(p, 1.0f)) : p;
+  _localPosition = LocalPositionFor(p);
   Touch(KEPT_BY_MOVE);
 }
 // A parent turned by exactly nothing (a flock's group, any plain folder object) multiplies a rotation
@@ -103,32 +126,69 @@ void Transform::Position(const glm::vec3& p) {
 // zeros is a zero, and adding a zero to a non-zero changes nothing. So does its inverse, whose zeros are
 // negative. Where that holds the product is skipped, its division and sixteen products with it.
 namespace {
-bool IsIdentity(const glm::quat& q) {
+[[gnu::always_inline]] inline bool IsIdentity(const glm::quat& q) {
   const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
   return std::memcmp(&q, &identity, sizeof q) == 0;
 }
-bool FiniteNonZero(const glm::quat& q) {
-  const auto ok = [](float c) { return c != 0.0f && std::isfinite(c); };
-  return ok(q.w) && ok(q.x) && ok(q.y) && ok(q.z);
+// Per component, its magnitude's bits are neither a zero's nor an infinity's or a NaN's: one unsigned
+// compare each and no branches, where testing for zero, then for a finite value, branched eight times.
+[[gnu::always_inline]] inline bool FiniteNonZero(const glm::quat& q) {
+  std::uint32_t bits[4];
+  std::memcpy(bits, &q, sizeof bits);
+  const auto ok = [](std::uint32_t b) { return (b & 0x7fffffffu) - 1u < 0x7f7fffffu; };
+  return ok(bits[0]) & ok(bits[1]) & ok(bits[2]) & ok(bits[3]);
+}
+
+// The stored local rotation of a world one under a parent turned by `turn`, and the world rotation of
+// a local one.
+[[gnu::always_inline]] inline glm::quat LocalRotationFor(const glm::quat& turn, const glm::quat& q) {
+  if (IsIdentity(turn) && FiniteNonZero(q)) return glm::normalize(q);
+  return glm::normalize(glm::inverse(turn) * q);
+}
+[[gnu::always_inline]] inline glm::quat WorldRotationOf(const glm::quat& turn, const glm::quat& local) {
+  if (IsIdentity(turn) && FiniteNonZero(local)) return glm::normalize(local);
+  return glm::normalize(turn * local);
+}
+[[gnu::always_inline]] inline glm::vec3 ForwardOf(const glm::quat& rotation) {
+  return rotation * glm::vec3(0, 0, 1);
 }
 }  // namespace
 
 glm::quat Transform::ComputeRotation() const {
-  const glm::quat parent = _parent->Rotation();
-  if (IsIdentity(parent) && FiniteNonZero(_localRotation)) {
-    _worldRotation = glm::normalize(_localRotation);
-  } else {
-    _worldRotation = glm::normalize(parent * _localRotation);
-  }
+  _worldRotation = WorldRotationOf(_parent->Rotation(), _localRotation);
   return _worldRotation;
 }
 void Transform::Rotation(const glm::quat& q) {
-  if (_parent && !(IsIdentity(_parent->Rotation()) && FiniteNonZero(q))) {
-    _localRotation = glm::normalize(glm::inverse(_parent->Rotation()) * q);
-  } else {
-    _localRotation = glm::normalize(q);
-  }
+  _localRotation = _parent ? LocalRotationFor(_parent->Rotation(), q) : glm::normalize(q);
   Touch(KEPT_BY_TURN);
+}
+
+glm::vec3 Transform::Turned(const glm::quat& q, glm::quat& local, glm::quat& world) const {
+  if (_parent) {
+    const glm::quat turn = _parent->Rotation();
+    local = LocalRotationFor(turn, q);
+    world = WorldRotationOf(turn, local);
+  } else {
+    local = glm::normalize(q);
+    world = local;
+  }
+  return ForwardOf(world);
+}
+
+// Touch's bookkeeping for a move and a turn at once, the kept reads filled before any observer hears.
+void Transform::WriteTurnAndMove(const glm::quat& local, const glm::quat& world, const glm::vec3& forward,
+                                 const glm::vec3& position) {
+  _localRotation = local;
+  _localPosition = LocalPositionFor(position);
+  const bool current = _cacheVersion == Version();
+  _version = ++VersionCounter();
+  _cacheVersion = _version;
+  _cacheBits = (current ? _cacheBits & KEPT_BY_MOVE & KEPT_BY_TURN : 0u) | CACHE_ROTATION | CACHE_FORWARD |
+               CACHE_POSITION;
+  _worldRotation = world;
+  _worldForward = forward;
+  _worldPosition = _parent ? WorldPositionOf(_localPosition) : _localPosition;
+  if (_observedBelow > 0) NotifyObservers();
 }
 glm::vec3 Transform::EulerAngles() const { return engine::Rotation::ToEuler(Rotation()); }
 void Transform::EulerAngles(const glm::vec3& degrees) { Rotation(engine::Rotation::Euler(degrees)); }
@@ -145,7 +205,7 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
 
 // Kept like the other world reads: a flock reads each neighbour's heading many times a frame.
 glm::vec3 Transform::ComputeForward() const {
-  _worldForward = Rotation() * glm::vec3(0, 0, 1);
+  _worldForward = ForwardOf(Rotation());
   return _worldForward;
 }
 glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
@@ -169,18 +229,16 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
 // coordinate is zero (a zero's sign) or a column is not finite (zero times infinity), so those cases,
 // and inputs large enough for any product to overflow, take the full path.
 bool Transform::OriginWithoutMatrix(glm::vec3& out) const {
-  // Positions, scales and the parent's entries below 1e8 and a unit rotation keep every product of the
-  // full path finite (its entries stay below about 1e26). Sums of magnitudes test them without
-  // branches; not-a-number or an overflow in a sum fails the comparison too. Plain floats: glm's
-  // vector helpers cost several times as much here.
-  constexpr float LIMIT = 1e8f;
+  // Positions, scales and the parent's entries below ORIGIN_LIMIT and a unit rotation keep every
+  // product of the full path finite; the parent's entries are tested once, with its matrix. Plain
+  // floats: glm's vector helpers cost several times as much here.
   const glm::vec3& lp = _localPosition;
   const glm::vec3& ls = _localScale;
   const glm::quat& lr = _localRotation;
   const float sizes = std::fabs(lp.x) + std::fabs(lp.y) + std::fabs(lp.z) + std::fabs(ls.x) +
                       std::fabs(ls.y) + std::fabs(ls.z);
   const float turn = std::fabs(lr.x) + std::fabs(lr.y) + std::fabs(lr.z) + std::fabs(lr.w);
-  if (!(sizes < LIMIT && turn < 4.0f)) return false;
+  if (!(sizes < ORIGIN_LIMIT && turn < 4.0f)) return false;
   // The translate's sums make a negative zero positive.
   const float cx = lp.x + 0.0f;
   const float cy = lp.y + 0.0f;
@@ -190,11 +248,7 @@ bool Transform::OriginWithoutMatrix(glm::vec3& out) const {
   float z = cz;
   if (_parent) {
     const glm::mat4& m = _parent->LocalToWorldKept();
-    float entries = 0.0f;
-    for (int c = 0; c < 4; ++c) {
-      for (int r = 0; r < 4; ++r) entries += std::fabs(m[c][r]);
-    }
-    if (!(entries < LIMIT)) return false;
+    if (!_parent->_worldMatrixSmall) return false;
     // glm's column sums, left to right.
     x = m[0].x * cx + m[1].x * cy + m[2].x * cz + m[3].x;
     y = m[0].y * cx + m[1].y * cy + m[2].y * cz + m[3].y;

@@ -47,6 +47,17 @@ class Transform {
   void EulerAngles(const glm::vec3& degrees);
   glm::vec3 LossyScale() const;
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+  // Turns to the world rotation q, then puts the world position at place(forward), forward being the new
+  // rotation's: the transform ends bit for bit as after Rotation(q) and Position(place(Forward())), but in
+  // one write (one version, one notification), the new world rotation, forward and position kept. A flock
+  // turns and moves every bird each frame.
+  template <class Place>
+  void TurnThenMove(const glm::quat& q, Place&& place) {
+    glm::quat local;
+    glm::quat world;
+    const glm::vec3 forward = Turned(q, local, world);
+    WriteTurnAndMove(local, world, forward, place(forward));
+  }
 
   glm::vec3 Forward() const { return Cached(CACHE_FORWARD) ? _worldForward : ComputeForward(); }
   // Position() and Forward() with one cache check when both are kept: a flock reads both of every
@@ -150,10 +161,19 @@ class Transform {
   // matrix; false where the shortcut could differ from it in a bit (a zero, or values near overflow).
   bool OriginWithoutMatrix(glm::vec3& out) const;
   const glm::mat4& LocalToWorldKept() const;  // LocalToWorld without the copy
+  const glm::mat4& WorldToLocalKept() const;  // WorldToLocal without the copy
+  // The world position of a local one and back, a child's only: the sums of the position's read and write.
+  glm::vec3 WorldPositionOf(const glm::vec3& local) const;
+  glm::vec3 LocalPositionFor(const glm::vec3& world) const;
   // Each fills its cache entry, its bit already set by Cached.
   glm::vec3 ComputePosition() const;
   glm::quat ComputeRotation() const;
   glm::vec3 ComputeForward() const;
+  // The local rotation a world turn to q stores, the world rotation and forward then read: the sums of
+  // the setter and the reads.
+  glm::vec3 Turned(const glm::quat& q, glm::quat& local, glm::quat& world) const;
+  void WriteTurnAndMove(const glm::quat& local, const glm::quat& world, const glm::vec3& forward,
+                        const glm::vec3& position);
   void Invalidate() { _version = ++VersionCounter(); }
   static std::uint64_t& VersionCounter();
   static std::uint64_t& ParentRevisionCounter();
@@ -178,6 +198,7 @@ class Transform {
   mutable glm::vec3 _worldScale{1.0f};
   std::vector<Transform*> _children;
   mutable glm::mat4 _worldMatrix{1.0f};
+  mutable bool _worldMatrixSmall = true;  // every entry of the kept matrix small enough for the shortcut
   mutable glm::mat4 _worldInverse{1.0f};
 };
 

@@ -1,9 +1,13 @@
 // PickupSphere: ring spin, growth, collection with its announcement, sound and bloom flash, then the shrink.
 #include "gameplay/fuel/pickup_sphere.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/mathf.h"
 #include "engine/core/random.h"
+#include "engine/core/rotation.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -20,6 +24,11 @@ constexpr float COLLECT_BLOOM_INTENSITY = 0.5f;
 constexpr float DESTROY_DELAY = 1.0f;  // scaled seconds
 constexpr float TWEEN_OUT_RATE = 5.0f;
 constexpr float COLLECTED_NEIGHBOR_DISTANCE = 250.0f;
+
+// A turn about the ring's own axis, as Rotate(axis, degrees) in its own space applies it.
+void Spin(engine::Transform& ring, const engine::Quaternion& turn) {
+  ring.LocalRotation(ring.LocalRotation() * turn);
+}
 }  // namespace
 
 ENGINE_REGISTER_COMPONENT(PickupSphere);
@@ -51,9 +60,19 @@ void PickupSphere::OnFrame() {
   if (_isDestroyed) return;
   const float dt = engine::Time::DeltaTime();
 
+  // The turn Rotate(axis, spin) would build, kept while the spin is the same to the bit: at a steady
+  // frame rate every frame's.
   const float spin = ringRotationSpeed * dt;
-  if (engine::SceneObject* ring = ring1.Get()) ring->GetTransform().Rotate(engine::VectorRight, spin);
-  if (engine::SceneObject* ring = ring2.Get()) ring->GetTransform().Rotate(engine::VectorUp, spin);
+  std::uint32_t spinBits = 0;
+  std::memcpy(&spinBits, &spin, sizeof spinBits);
+  if (!_spinKnown || spinBits != _spinBits) {
+    _spinKnown = true;
+    _spinBits = spinBits;
+    _spinAboutRight = engine::Rotation::AngleAxis(spin, engine::VectorRight);
+    _spinAboutUp = engine::Rotation::AngleAxis(spin, engine::VectorUp);
+  }
+  if (engine::SceneObject* ring = ring1.Get()) Spin(ring->GetTransform(), _spinAboutRight);
+  if (engine::SceneObject* ring = ring2.Get()) Spin(ring->GetTransform(), _spinAboutUp);
 
   engine::Transform& transform = GetTransform();
   // Only x is tested, so a step may overshoot maxScale once.

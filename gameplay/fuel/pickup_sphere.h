@@ -1,8 +1,11 @@
 // PickupSphere: a glowing sphere that spins and grows, and is collected once when the player flies into it.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/event_channel.h"
+#include "engine/core/math_types.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 
@@ -51,6 +54,11 @@ class PickupSphere : public engine::Component {
   float _bloomInitValue = 0.0f;
   bool _isTweeningOut = false;
   bool _isDestroyed = false;
+  // The rings' turn for the last frame's spin, by the spin's bits.
+  bool _spinKnown = false;
+  std::uint32_t _spinBits = 0;
+  engine::Quaternion _spinAboutRight{1.0f, 0.0f, 0.0f, 0.0f};
+  engine::Quaternion _spinAboutUp{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace Zephra

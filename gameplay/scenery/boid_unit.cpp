@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/mathf.h"
@@ -29,6 +30,22 @@ std::vector<engine::Collider*>& NeighbourBuffer() {
     return b;
   }();
   return buffer;
+}
+
+// Every unit samples its speed's noise at the game time: the lattice work along it is done once a
+// frame, kept while the time is the same to the bit.
+const engine::PerlinNoise::Row& NoiseAt(float gameTime) {
+  static bool known = false;
+  static std::uint32_t keptBits = 0;
+  static engine::PerlinNoise::Row row(0.0f);
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &gameTime, sizeof bits);
+  if (!known || bits != keptBits) {
+    known = true;
+    keptBits = bits;
+    row = engine::PerlinNoise::Row(gameTime);
+  }
+  return row;
 }
 }  // namespace
 
@@ -67,6 +84,13 @@ void BoidUnit::OnFrame() {
     cohesion += at;
   }
 
+  // Independent of the sums: worked out here, where they can overlap the turn's chain of roots and
+  // divisions rather than wait behind it.
+  const float dt = engine::Time::DeltaTime();
+  const float keep = std::exp(-m->rotationCoefficient * dt);
+  const float noise = NoiseAt(engine::Time::GameTime()).Sample(engine::Random::Value() * 10.0f);
+  const float velocity = m->speed * (1.0f + (2.0f * noise - 1.0f) * m->speedVariation);
+
   // The unit's own collider is expected among the results; without it, count the master alone
   // rather than divide by zero.
   const float n = count > 0 ? static_cast<float>(count) : 1.0f;
@@ -74,17 +98,15 @@ void BoidUnit::OnFrame() {
   const engine::Vector3 towardsCentre = engine::Mathf::Normalized(cohesion / n - p);
   const engine::Vector3 steering = separation + averageHeading + towardsCentre;
 
-  const float dt = engine::Time::DeltaTime();
   const engine::Quaternion target =
       engine::Rotation::FromToRotation(engine::VectorForward, engine::Mathf::Normalized(steering));
   if (!engine::Rotation::Equal(target, q)) {
     // Keeps exp(-k * dt) of the old rotation: the same decay of the remaining turn at any frame rate.
-    self.Rotation(engine::Rotation::Slerp(target, q, std::exp(-m->rotationCoefficient * dt)));
+    self.TurnThenMove(engine::Rotation::Slerp(target, q, keep),
+                      [&](const engine::Vector3& forward) { return p + forward * velocity * dt; });
+  } else {
+    self.Position(p + self.Forward() * velocity * dt);
   }
-
-  const float noise = engine::PerlinNoise::Sample(engine::Time::GameTime(), engine::Random::Value() * 10.0f);
-  const float velocity = m->speed * (1.0f + (2.0f * noise - 1.0f) * m->speedVariation);
-  self.Position(p + self.Forward() * velocity * dt);
 }
 
 engine::Vector3 BoidUnit::GetSeparationVector(const engine::Transform& target) const {

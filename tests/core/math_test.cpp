@@ -373,6 +373,33 @@ TEST(PerlinNoise, HalfAtLatticePointsAndWrapsEvery256) {
   EXPECT_GT(std::fabs(PerlinNoise::Sample(0.3f, 0.7f) - PerlinNoise::Sample(128.3f, 0.7f)), 1e-3f);
 }
 
+// The terrain and the birds' speeds depend on every bit of the noise: samples pinned as the game has
+// always made them, through Sample and through a row kept for one x and sampled at several y.
+TEST(PerlinNoise, SamplesAreTheGamesOwnBitForBitAlongAKeptRowToo) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Pinned {
+    float x;
+    float y;
+    std::uint32_t bits;
+  };
+  const Pinned pinned[] = {
+      {0.3f, 0.7f, 0x3f202342u},      {-0.3f, 0.7f, 0x3ea3c5beu},      {3.25f, -5.5f, 0x3ecd4000u},
+      {127.9f, 200.01f, 0x3eff7470u}, {-1000.75f, 12.5f, 0x3f346800u}, {16777216.0f, 3.5f, 0x3e800000u},
+      {-3.0e7f, 0.125f, 0x3edceb00u}, {1.0e9f, -2.0e9f, 0x3f000000u},  {5.0f, 7.0f, 0x3f000000u},
+      {0.5f, inf, 0x3f000000u},       {-inf, 0.5f, 0x3f000000u},       {nan, 1.0f, 0x3f000000u},
+      {41.1f, 9.99f, 0x3ee60d2du},    {41.1f, 0.01f, 0x3f0bb444u},
+  };
+  for (const Pinned& p : pinned) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(PerlinNoise::Sample(p.x, p.y)), p.bits) << p.x << "," << p.y;
+  }
+  const PerlinNoise::Row row(41.1f);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(row.Sample(9.99f)), 0x3ee60d2du);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(row.Sample(0.01f)), 0x3f0bb444u);
+  EXPECT_EQ(row.Sample(nan), 0.5f);
+  EXPECT_EQ(PerlinNoise::Row(inf).Sample(0.3f), 0.5f);
+}
+
 TEST(PerlinNoise, ContinuousInRangeAndNotConstant) {
   float low = 1.0f, high = 0.0f;
   float largestStep = 0.0f;

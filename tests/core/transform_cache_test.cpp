@@ -162,6 +162,12 @@ TEST(TransformWorldPose, TheOriginWithoutTheMatrixIsTheMatrixsOrigin) {
        {-1.0f, 4.0f, 0.25f}},
       {"large", {1e9f, -3e9f, 2e9f}, {1e9f, 1.0f, 1.0f}, {1e20f, 5.0f, 1e-30f}, {1e30f, 1.0f, 1.0f}},
       {"not finite", {1.0f, 2.0f, 3.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, inf, 3.0f}, {inf, 1.0f, 1.0f}},
+      // Only the parent is out of range: the full product overflows, the origin column alone would not.
+      {"under a huge parent",
+       {1.0f, 2.0f, 3.0f},
+       {3e38f, 1.0f, 1.0f},
+       {1.0f, -2.0f, 3.0f},
+       {4.0f, 4.0f, 4.0f}},
   };
   const auto bits = [](const glm::vec3& v) {
     std::array<std::uint32_t, 3> b{};
@@ -192,6 +198,22 @@ TEST(TransformWorldPose, TheOriginWithoutTheMatrixIsTheMatrixsOrigin) {
           << c.name << ", moved, " << each->Owner().Name();
     }
   }
+  // One parent written through every case in turn: what the shortcut knows of the parent's matrix
+  // must follow each write.
+  engine::Scene scene("Origin", 0);
+  SceneObject* parent = scene.CreateObject("Parent");
+  parent->GetTransform().LocalEulerAngles({10.0f, 70.0f, -25.0f});
+  Transform& t = scene.CreateObject("Child", parent)->GetTransform();
+  t.LocalEulerAngles({-35.0f, 120.0f, 5.0f});
+  for (const Case& c : cases) {
+    parent->GetTransform().LocalPosition(c.parentPosition);
+    parent->GetTransform().LocalScale(c.parentScale);
+    t.LocalPosition(c.position);
+    t.LocalScale(c.scale);
+    EXPECT_EQ(bits(t.TransformPoint(glm::vec3(0.0f))),
+              bits(glm::vec3(Matrix(t) * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f))))
+        << c.name << ", the same parent";
+  }
 }
 
 // A child of an unturned parent (a flock under its group) skips the parent's rotation in its world
@@ -218,6 +240,102 @@ TEST(TransformWorldPose, AnUnturnedParentsRotationIsStillMultipliedInBitForBit) 
     const glm::quat parent = group->GetTransform().Rotation();
     EXPECT_EQ(bits(t.LocalRotation()), bits(glm::normalize(glm::inverse(parent) * q)));
     EXPECT_EQ(bits(t.Rotation()), bits(glm::normalize(parent * t.LocalRotation())));
+  }
+}
+
+// A flock's turn and move in one write leaves every transform as the two writes would, bit for bit, and
+// an observer hears it as one change, with a version newer than any before.
+TEST(TransformWorldPose, ATurnThenAMoveInOneWriteIsTheTwoWrites) {
+  struct Counter final : Transform::Observer {
+    int heard = 0;
+    void TransformChanged(Transform&) override { ++heard; }
+  };
+  struct Case {
+    const char* name;
+    glm::vec3 parentEuler;  // no parent at all when the depth is 0
+    glm::vec3 parentScale;
+    int depth;
+    glm::quat turn;
+    bool stale;  // the parent written after the last reads, so nothing kept is current
+  };
+  const glm::quat turn = glm::normalize(glm::quat(0.9f, 0.1f, -0.3f, 0.2f));
+  const Case cases[] = {
+      {"a root", {}, {1.0f, 1.0f, 1.0f}, 0, turn, false},
+      {"under an unturned parent", {}, {1.0f, 1.0f, 1.0f}, 1, turn, false},
+      {"under an unturned parent, zeros in the turn",
+       {},
+       {1.0f, 1.0f, 1.0f},
+       1,
+       glm::quat(-0.0f, 0.6f, 0.0f, 0.8f),
+       false},
+      {"under a turned, scaled parent", {10.0f, 70.0f, -25.0f}, {2.0f, 0.5f, 3.0f}, 1, turn, false},
+      {"two below a turned parent", {-40.0f, 15.0f, 5.0f}, {1.0f, 1.0f, 1.0f}, 2, turn, true},
+      {"an unnormalised turn",
+       {0.0f, 30.0f, 0.0f},
+       {1.0f, 1.0f, 1.0f},
+       1,
+       glm::quat(2.0f, 0.0f, 1.0f, 0.5f),
+       true},
+  };
+  for (const Case& c : cases) {
+    engine::Scene scene("Flock", 0);
+    // The same chain twice: one written the old way, one in one write.
+    Transform* leaves[2] = {};
+    for (Transform*& leaf : leaves) {
+      SceneObject* top = nullptr;
+      if (c.depth > 0) {
+        top = scene.CreateObject("Group");
+        top->GetTransform().LocalPosition({5.0f, -2.0f, 1.0f});
+        top->GetTransform().LocalEulerAngles(c.parentEuler);
+        top->GetTransform().LocalScale(c.parentScale);
+      }
+      if (c.depth > 1) top = scene.CreateObject("Middle", top);
+      if (top && c.depth > 1) top->GetTransform().LocalPosition({0.0f, 1.0f, -3.0f});
+      SceneObject* bird = scene.CreateObject("Bird", top);
+      leaf = &bird->GetTransform();
+      leaf->Position({1.0f, 2.0f, 3.0f});
+      leaf->LocalEulerAngles({5.0f, 40.0f, -10.0f});
+      leaf->LocalScale({1.5f, 1.5f, 1.5f});
+    }
+    Transform& twoWrites = *leaves[0];
+    Transform& oneWrite = *leaves[1];
+    SceneObject* child = scene.CreateObject("Child", &oneWrite.Owner());
+    child->GetTransform().LocalPosition({0.0f, 0.0f, 2.0f});
+    Counter counter;
+    oneWrite.SetObserver(&counter);
+    for (const Transform* t : {&twoWrites, &oneWrite, &child->GetTransform()}) ExpectExact(*t, "before");
+    if (c.stale) {
+      for (Transform* t : {&twoWrites, &oneWrite}) t->Parent()->LocalPosition({-1.0f, 4.0f, 2.5f});
+    }
+
+    counter.heard = 0;  // a parent's write is heard too
+    const glm::vec3 from = oneWrite.Position();
+    const auto place = [&from](const glm::vec3& forward) { return from + forward * 7.5f * 0.25f; };
+    twoWrites.Rotation(c.turn);
+    twoWrites.Position(place(twoWrites.Forward()));
+    const std::uint64_t version = oneWrite.Version();
+    oneWrite.TurnThenMove(c.turn, place);
+
+    EXPECT_EQ(counter.heard, 1) << c.name;
+    EXPECT_GT(oneWrite.Version(), version) << c.name;
+    EXPECT_GT(child->GetTransform().Version(), version) << c.name;
+    const auto bits = [](const auto& v) {
+      std::array<std::uint32_t, sizeof v / 4> b{};
+      std::memcpy(b.data(), &v, sizeof v);
+      return b;
+    };
+    EXPECT_EQ(bits(oneWrite.LocalRotation()), bits(twoWrites.LocalRotation())) << c.name;
+    EXPECT_EQ(bits(oneWrite.LocalPosition()), bits(twoWrites.LocalPosition())) << c.name;
+    glm::vec3 position{0.0f};
+    glm::vec3 forward{0.0f};
+    oneWrite.PositionAndForward(position, forward);
+    EXPECT_EQ(bits(position), bits(twoWrites.Position())) << c.name;
+    EXPECT_EQ(bits(forward), bits(twoWrites.Forward())) << c.name;
+    EXPECT_EQ(bits(oneWrite.Rotation()), bits(twoWrites.Rotation())) << c.name;
+    EXPECT_EQ(bits(oneWrite.LossyScale()), bits(twoWrites.LossyScale())) << c.name;
+    for (const Transform* t : {&twoWrites, &oneWrite, &child->GetTransform()})
+      ExpectExact(*t, std::string("after, ") + c.name);
+    oneWrite.SetObserver(nullptr);
   }
 }
 

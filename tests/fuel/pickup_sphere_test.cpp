@@ -1,6 +1,9 @@
 // PickupSphere: growth and ring spin, collection through a real trigger, the flash, the shrink and the end.
 #include "gameplay/fuel/pickup_sphere.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -320,6 +323,44 @@ TEST_F(PickupSphereTest, WithNoListenerBloomOrSoundTheSphereIsSpentAllTheSame) {
   EXPECT_EQ(raises.Count("OnCollectEvent"), 0);
   EXPECT_TRUE(sounds.empty());
   EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0);
+}
+
+// The rings turn each frame exactly as Rotate(axis, spin) turns them, however the spin changes between
+// frames: its speed, the time scale, a pause, a negative zero.
+TEST_F(PickupSphereTest, TheRingsSpinAsRotateAboutTheirAxesWouldTurnThem) {
+  PickupScene s = Start();
+  s.plane->GetTransform().Position(engine::Vector3{0.0f, 0.0f, -100.0f});
+  engine::Transform& twin1 = f.Active().CreateObject("Twin1")->GetTransform();
+  engine::Transform& twin2 = f.Active().CreateObject("Twin2")->GetTransform();
+  twin1.LocalRotation(s.ring1->GetTransform().LocalRotation());
+  twin2.LocalRotation(s.ring2->GetTransform().LocalRotation());
+  const auto bits = [](const engine::Quaternion& q) {
+    std::array<std::uint32_t, 4> b{};
+    std::memcpy(b.data(), &q, sizeof q);
+    return b;
+  };
+  struct Phase {
+    int frames;
+    float speed;
+    float timeScale;
+  };
+  const Phase phases[] = {{8, 150.0f, 1.0f}, {4, 90.5f, 1.0f}, {4, 90.5f, 0.5f}, {3, 90.5f, 0.0f},
+                          {3, -0.0f, 1.0f},  {2, 0.0f, 1.0f},  {4, 150.0f, 1.0f}};
+  int frame = 0;
+  for (const Phase& phase : phases) {
+    s.pickup->ringRotationSpeed = phase.speed;
+    engine::Time::TimeScale(phase.timeScale);
+    for (int i = 0; i < phase.frames; ++i, ++frame) {
+      f.Step(1, DT);
+      const float spin = phase.speed * engine::Time::DeltaTime();
+      twin1.Rotate(engine::VectorRight, spin);
+      twin2.Rotate(engine::VectorUp, spin);
+      ASSERT_EQ(bits(s.ring1->GetTransform().LocalRotation()), bits(twin1.LocalRotation()))
+          << "frame " << frame;
+      ASSERT_EQ(bits(s.ring2->GetTransform().LocalRotation()), bits(twin2.LocalRotation()))
+          << "frame " << frame;
+    }
+  }
 }
 
 }  // namespace
