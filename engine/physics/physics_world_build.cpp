@@ -249,6 +249,7 @@ void PhysicsWorld::Impl::RemoveStandaloneFromWorld(ColliderRecord& rec) {
 void PhysicsWorld::Impl::Place(ColliderRecord& rec, const Home& h) {
   layerIndexDirty = true;
   stepListsDirty = true;
+  triggerWatchDirty = true;
   Collider& c = *rec.collider;
   rec.trigger = c.isTrigger;
   rec.layer = c.Owner().Layer();
@@ -275,6 +276,7 @@ void PhysicsWorld::Impl::Unplace(ColliderRecord& rec) {
   if (!rec.placed) return;
   layerIndexDirty = true;
   stepListsDirty = true;
+  triggerWatchDirty = true;
   if (rec.inCompound && rec.body) {
     std::erase(rec.body->children, &rec);
     rec.body->compoundDirty = true;
@@ -429,6 +431,23 @@ void PhysicsWorld::Impl::CreateBody(BodyRecord& br) {
   br.created = true;
 }
 
+// Whether a placed collider's trigger flag differs from the one it was placed with. The flags are
+// read from a flat list of the colliders, kept between placements, so the step's look touches one
+// field of each collider and no record.
+bool PhysicsWorld::Impl::TriggerFlagsChanged() {
+  if (triggerWatchDirty) {
+    triggerWatch.clear();
+    for (const auto& rec : colliders) {
+      if (rec->collider) triggerWatch.push_back({rec->collider, rec->placed && rec->trigger, rec->placed});
+    }
+    triggerWatchDirty = false;
+  }
+  for (const TriggerWatch& w : triggerWatch) {
+    if (!w.placed || w.collider->isTrigger != w.trigger) return true;
+  }
+  return false;
+}
+
 void PhysicsWorld::Impl::Flush(bool checkEveryCollider) {
   const std::uint64_t revision = Physics::LayerMatrixRevision();
   bool refilter = false;
@@ -447,6 +466,11 @@ void PhysicsWorld::Impl::Flush(bool checkEveryCollider) {
     parentRevision = Transform::ParentRevision();
     reparented = true;
   }
+  // With nothing structural pending, no re-parenting and no layer written anywhere, every record's
+  // parent and layer are as placed: only a trigger flag, a plain field, can have changed.
+  if (!changed && !reparented && SceneObject::LayerRevision() == layerWrites && !TriggerFlagsChanged())
+    return;
+  layerWrites = SceneObject::LayerRevision();
   for (auto& rec : colliders) {
     if (!rec->collider) {
       if (rec->placed) {
