@@ -438,14 +438,16 @@ bool PhysicsWorld::Impl::TriggerFlagsChanged() {
   if (triggerWatchDirty) {
     triggerWatch.clear();
     for (const auto& rec : colliders) {
-      if (rec->collider) triggerWatch.push_back({rec->collider, rec->placed && rec->trigger, rec->placed});
+      // One not placed yet is a change of its own: the full look places it.
+      if (rec->collider && !rec->placed) return true;
+      if (rec->collider) triggerWatch.push_back({rec->collider, rec->trigger});
     }
     triggerWatchDirty = false;
   }
-  for (const TriggerWatch& w : triggerWatch) {
-    if (!w.placed || w.collider->isTrigger != w.trigger) return true;
-  }
-  return false;
+  // Without a branch per collider: a change is rare, and the list is read whole either way.
+  bool changed = false;
+  for (const TriggerWatch& w : triggerWatch) changed |= w.collider->isTrigger != w.trigger;
+  return changed;
 }
 
 void PhysicsWorld::Impl::Flush(bool checkEveryCollider) {

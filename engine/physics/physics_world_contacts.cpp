@@ -33,14 +33,18 @@ bool Holds(const btCollisionShape* box, const btTransform& boxPose, const btColl
   other->getAabb(otherPose, min, max);
   const btVector3 half = static_cast<const btBoxShape*>(box)->getHalfExtentsWithMargin() -
                          btVector3(INSIDE_SLACK, INSIDE_SLACK, INSIDE_SLACK);
-  const btTransform toBox = boxPose.inverse();
-  for (int corner = 0; corner < 8; ++corner) {
-    const btVector3 at((corner & 1) ? max.x() : min.x(), (corner & 2) ? max.y() : min.y(),
-                       (corner & 4) ? max.z() : min.z());
-    const btVector3 local = toBox * at;
-    if (!(std::fabs(local.x()) < half.x() && std::fabs(local.y()) < half.y() &&
-          std::fabs(local.z()) < half.z()))
-      return false;
+  // The bounds' centre in the box's frame and their reach along its axes, which their farthest corner
+  // gives: inside with all eight corners, as a box within a box is (the exact test decides whatever
+  // this leaves).
+  const btMatrix3x3& axes = boxPose.getBasis();
+  const btVector3 centre = (min + max) * 0.5f;
+  const btVector3 extent = (max - min) * 0.5f;
+  const btVector3 local = (centre - boxPose.getOrigin()) * axes;  // the basis transposed
+  for (int axis = 0; axis < 3; ++axis) {
+    const btVector3 column(axes[0][axis], axes[1][axis], axes[2][axis]);
+    const btScalar reach = std::fabs(column.x()) * extent.x() + std::fabs(column.y()) * extent.y() +
+                           std::fabs(column.z()) * extent.z();
+    if (!(std::fabs(local[axis]) + reach < half[axis])) return false;
   }
   return true;
 }
@@ -198,13 +202,14 @@ void PhysicsWorld::Impl::CollectTriggers() {
   // sorted before they are compared with the last step's, so the order they are found in is free.
   for (ColliderRecord* triggerRec : staticTriggers) {
     ColliderRecord& rec = *triggerRec;
-    if (!rec.collider || !rec.inWorld) continue;
+    // The bounds first: most triggers are far from every body, and their flags lie elsewhere in the
+    // record (bounds of a collider out of the world are only read, never used).
     const btDbvtVolume volume = btDbvtVolume::FromMM(rec.boundsMin, rec.boundsMax);
     candidates.clear();
     for (const Reach& r : triggerReach) {
       if (Intersect(volume, r.volume)) candidates.push_back(r.proxy);
     }
-    if (!candidates.empty()) TestTriggerCandidates(rec);
+    if (!candidates.empty() && rec.collider && rec.inWorld) TestTriggerCandidates(rec);
   }
   for (ColliderRecord* rec : bodyRecords) {
     if (!rec->collider || !rec->inWorld || !rec->trigger) continue;

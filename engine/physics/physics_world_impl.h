@@ -404,7 +404,6 @@ struct PhysicsWorld::Impl {
   struct TriggerWatch {
     const Collider* collider = nullptr;
     bool trigger = false;
-    bool placed = false;
   };
   std::vector<TriggerWatch> triggerWatch;
   bool triggerWatchDirty = true;
