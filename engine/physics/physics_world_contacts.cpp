@@ -2,6 +2,7 @@
 // against the last step and the delivery of begins and ends.
 #include "engine/core/lifecycle.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/overlap_verdict.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigid_body.h"
 
@@ -218,6 +219,22 @@ void PhysicsWorld::Impl::CollectTriggers() {
   }
 }
 
+// Whether a trigger's shape meets another, as the exact test says: held inside a box, or clearly apart
+// from or into a box for a sphere, is known without it.
+bool PhysicsWorld::Impl::Meet(const btCollisionShape* trigger, const btTransform& triggerPose,
+                              const btCollisionShape* other, const btTransform& otherPose) {
+  if (Holds(trigger, triggerPose, other, otherPose)) return true;
+  switch (OverlapVerdict::Of(*trigger, triggerPose, *other, otherPose)) {
+    case OverlapVerdict::Answer::Apart:
+      return false;
+    case OverlapVerdict::Answer::Overlapping:
+      return true;
+    case OverlapVerdict::Answer::Unsure:
+      break;
+  }
+  return Overlaps(trigger, triggerPose, other, otherPose);
+}
+
 // The exact tests of a trigger against the leaves in `candidates`: a body's solid parts, or another
 // standalone collider.
 void PhysicsWorld::Impl::TestTriggerCandidates(ColliderRecord& rec) {
@@ -238,8 +255,7 @@ void PhysicsWorld::Impl::TestTriggerCandidates(ColliderRecord& rec) {
         if (!child->collider || !LayersCollide(rec.layer, child->layer)) continue;
         const btTransform pose =
             obj->getWorldTransform() * br->compound->getChildTransform(static_cast<int>(i));
-        if (Holds(rec.shape.get(), triggerPose, child->shape.get(), pose) ||
-            Overlaps(rec.shape.get(), triggerPose, child->shape.get(), pose))
+        if (Meet(rec.shape.get(), triggerPose, child->shape.get(), pose))
           AddTriggerPair(rec.collider, child->collider);
       }
     } else {
@@ -247,10 +263,8 @@ void PhysicsWorld::Impl::TestTriggerCandidates(ColliderRecord& rec) {
       if (!otherRec->collider) continue;
       // Two triggers find each other twice; the lower id does the test.
       if (otherRec->trigger && otherRec->collider->InstanceId() < rec.collider->InstanceId()) continue;
-      if (Holds(rec.shape.get(), triggerPose, otherRec->shape.get(), obj->getWorldTransform()) ||
-          Overlaps(rec.shape.get(), triggerPose, otherRec->shape.get(), obj->getWorldTransform())) {
+      if (Meet(rec.shape.get(), triggerPose, otherRec->shape.get(), obj->getWorldTransform()))
         AddTriggerPair(rec.collider, otherRec->collider);
-      }
     }
   }
 }

@@ -317,6 +317,8 @@ struct PhysicsWorld::Impl {
   void RebuildStepLists();
   void CollectTriggers();
   void TestTriggerCandidates(ColliderRecord& rec);
+  bool Meet(const btCollisionShape* trigger, const btTransform& triggerPose, const btCollisionShape* other,
+            const btTransform& otherPose);
   void Diff();
   void CollectRecipients(const Collider& side, std::vector<Component*>& out) const;
   void DeliverSide(const PendingEvent& ev, bool firstSide, std::vector<Component*>& to, Collision& record);

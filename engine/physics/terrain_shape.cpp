@@ -13,9 +13,11 @@ void TerrainShape::processAllTriangles(btTriangleCallback* callback, const btVec
     const btVector3 low = aabbMin / m_localScaling + m_localOrigin;
     const btVector3 high = aabbMax / m_localScaling + m_localOrigin;
     // The walk clamps the bounds onto the field, rounds them to the nearest grid point and widens by
-    // one; two grid points each way around the clamped bounds hold every corner it visits.
+    // one: the grid point below the clamped bounds and one more, and the one above and one more, hold
+    // every corner it visits (its own sums may differ from these in the last bit, which a rounding to
+    // the nearest point cannot carry a whole point further).
     const auto from = [](btScalar v, int last) {
-      return std::max(static_cast<int>(std::floor(std::clamp(v, 0.0f, static_cast<btScalar>(last)))) - 2, 0);
+      return std::max(static_cast<int>(std::floor(std::clamp(v, 0.0f, static_cast<btScalar>(last)))) - 1, 0);
     };
     const auto to = [](btScalar v, int last) {
       return std::min(static_cast<int>(std::ceil(std::clamp(v, 0.0f, static_cast<btScalar>(last)))) + 2,

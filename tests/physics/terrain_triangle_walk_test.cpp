@@ -61,6 +61,15 @@ TEST(TerrainTriangleWalk, HandsOnWhatTheEnginesWalkHandsOn) {
     shape.btHeightfieldTerrainShape::processAllTriangles(&engine, centre - half, centre + half);
     handedOn += engine.seen.empty() ? 0 : 1;
   }
+  // Bounds whose sides lie on grid lines and half way between them, where the walk's rounding turns.
+  for (int i = 0; i < 400; ++i) {
+    const auto grid = [&rng](int halves) {
+      return -85.0f + 5.0f * static_cast<float>(std::uniform_int_distribution<int>(0, halves)(rng));
+    };
+    const btVector3 min(grid(34), -10.0f, grid(34));
+    const btVector3 max = min + btVector3(grid(6) + 85.0f, 30.0f, grid(6) + 85.0f);
+    differing += compare(min, max);
+  }
   // Bounds whose bottom or top lies exactly on a corner's height, and odd bounds: inside out, a point,
   // not a number, without end.
   for (int i = 0; i < n * n; i += 7) {
