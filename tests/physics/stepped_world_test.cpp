@@ -1,6 +1,7 @@
 // The physics world's Bullet world, whose step walks only the objects that can move, against Bullet's own
 // world: the same scene of static boxes (asleep, as the physics world keeps them), falling and resting
-// bodies and a kinematic pusher, with objects taken out and put back in between, ends bit for bit alike.
+// bodies and a kinematic pusher, piled into islands and falling asleep, with objects taken out and put
+// back in between, ends bit for bit alike.
 #include "engine/physics/stepped_world.h"
 
 #include <cstring>
