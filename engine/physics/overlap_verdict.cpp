@@ -8,8 +8,8 @@ namespace engine::physics_detail {
 namespace {
 
 // Two boxes, each Bullet's box shrunk by its margin with the margin's round added back: one whose centre
-// lies within the other's shrunk box overlaps it; a face of either with the other wholly beyond it by
-// more than both margins (and the band) keeps them apart.
+// or a corner of whose shrunk box lies within the other's shrunk box overlaps it; a face of either with
+// the other wholly beyond it by more than both margins (and the band) keeps them apart.
 OverlapVerdict::Answer Boxes(const btBoxShape& a, const btTransform& poseA, const btBoxShape& b,
                              const btTransform& poseB) {
   const btVector3& halfA = a.getHalfExtentsWithoutMargin();
@@ -27,6 +27,21 @@ OverlapVerdict::Answer Boxes(const btBoxShape& a, const btTransform& poseA, cons
     insideBack = insideBack && std::fabs(back[axis]) < halfB[axis] - band;
   }
   if (inside || insideBack) return OverlapVerdict::Answer::Overlapping;
+  // A box across the other's face: a corner of one inside the other.
+  const auto cornerInside = [band](const btVector3& at, const btMatrix3x3& axes, const btVector3& half,
+                                   const btVector3& within) {
+    for (int corner = 0; corner < 8; ++corner) {
+      const btVector3 offset((corner & 1) ? half.x() : -half.x(), (corner & 2) ? half.y() : -half.y(),
+                             (corner & 4) ? half.z() : -half.z());
+      const btVector3 point = at + axes * offset;
+      if (std::fabs(point.x()) < within.x() - band && std::fabs(point.y()) < within.y() - band &&
+          std::fabs(point.z()) < within.z() - band)
+        return true;
+    }
+    return false;
+  };
+  if (cornerInside(centre, turn, halfB, halfA) || cornerInside(back, turn.transpose(), halfA, halfB))
+    return OverlapVerdict::Answer::Overlapping;
   for (int axis = 0; axis < 3; ++axis) {
     // Along A's axis: B's reach; along B's axis: A's reach.
     const btScalar reachB = std::fabs(turn[axis][0]) * halfB.x() + std::fabs(turn[axis][1]) * halfB.y() +
