@@ -34,10 +34,9 @@ GameStateSnapshot GameStateProbe::Read() {
   if (!scene) return s;
   s.hasScene = true;
   if (auto* fuel = scene->FindObjectOfType<Zephra::FuelController>()) s.fuel = fuel->fuelAmount();
-  if (auto* progress = scene->FindObjectOfType<Zephra::GameProgressTracker>()) {
-    s.collected = progress->NumPickupsCollected();
-    s.total = progress->NumPickupsTotal();
-  }
+  const GameStateSnapshot progress = ReadProgress();
+  s.collected = progress.collected;
+  s.total = progress.total;
   if (auto* pause = scene->FindObjectOfType<Zephra::PauseController>()) s.paused = pause->IsPaused();
   if (auto* start = scene->FindObjectOfType<Zephra::StartLevelController>())
     s.levelStarted = start->levelStarted();
@@ -53,6 +52,19 @@ GameStateSnapshot GameStateProbe::Read() {
     s.yaw = input->Virtual().GetAxis("Yaw");
   }
   if (auto* plane = scene->FindObjectOfType<engine::AeroplaneController>()) s.move = plane->LastMove();
+  return s;
+}
+
+GameStateSnapshot GameStateProbe::ReadProgress() {
+  GameStateSnapshot s;
+  s.timeScale = engine::Time::TimeScale();
+  engine::Scene* scene = engine::SceneManager::ActiveScene();
+  if (!scene) return s;
+  s.hasScene = true;
+  if (auto* progress = scene->FindObjectOfType<Zephra::GameProgressTracker>()) {
+    s.collected = progress->NumPickupsCollected();
+    s.total = progress->NumPickupsTotal();
+  }
   return s;
 }
 

@@ -31,6 +31,9 @@ struct GameStateSnapshot {
 class GameStateProbe {
  public:
   static GameStateSnapshot Read();
+  // The spheres alone (`collected`, `total`, `hasScene`): one look through the scene instead of Read's
+  // five, for a loop that counts clears twice a second and prints the rest seldom.
+  static GameStateSnapshot ReadProgress();
   // Fills the fields of one `state` event from the active scene; absent collaborators give null.
   static void Fill(nlohmann::json& state);
 };

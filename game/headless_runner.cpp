@@ -169,14 +169,15 @@ void HeadlessRunner::Loop(GameSession& session) {
     if (!reportProgress || realTime + TIME_EPSILON < nextLook) continue;
     nextLook += LOOK_INTERVAL;
     // Plain values, not the trace's JSON: this loop stays free of allocation like the frames it runs.
-    const GameStateSnapshot state = GameStateProbe::Read();
-    const int collected = state.collected.value_or(0);
-    const int total = state.total.value_or(0);
+    // The spheres at every look, the rest only for a line.
+    const GameStateSnapshot progress = GameStateProbe::ReadProgress();
+    const int collected = progress.collected.value_or(0);
+    const int total = progress.total.value_or(0);
     if (total > 0 && collected == total && !cleared) ++clears;
     cleared = total > 0 && collected == total;
     if (realTime + TIME_EPSILON < nextProgress) continue;
     engine::Scene* scene = engine.ActiveScene();
-    const double fuel = state.fuel.value_or(0.0f);
+    const double fuel = GameStateProbe::Read().fuel.value_or(0.0f);
     const std::string_view status =
         session.GetAutopilot().Enabled() ? session.GetAutopilot().Status() : std::string_view("");
     std::printf("%-12s t=%6.1f s  fuel %4.0f%%  spheres %d/%d  %.*s\n",

@@ -28,7 +28,14 @@ class SceneObject final : public Object {
   // Whole string, case-sensitive.
   bool CompareTag(std::string_view tag) const { return _tag == tag; }
   int Layer() const { return _layer; }
-  void Layer(int layer) { _layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+  void Layer(int layer) {
+    const int clamped = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    if (clamped != _layer) ++s_layerRevision;
+    _layer = clamped;
+  }
+  // Counts every change of any object's layer: a reader that keeps what lies on which layer (physics)
+  // compares it instead of asking every object.
+  static std::uint64_t LayerRevision() { return s_layerRevision; }
 
   bool ActiveSelf() const { return _activeSelf; }
   // Active in the scene: it and all its parents are active.
@@ -103,6 +110,7 @@ class SceneObject final : public Object {
   std::string _name;
   std::string _tag = "Untagged";
   int _layer = 0;
+  static inline std::uint64_t s_layerRevision = 0;
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _destroyQueued = false;

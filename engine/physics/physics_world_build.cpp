@@ -249,6 +249,7 @@ void PhysicsWorld::Impl::RemoveStandaloneFromWorld(ColliderRecord& rec) {
 void PhysicsWorld::Impl::Place(ColliderRecord& rec, const Home& h) {
   layerIndexDirty = true;
   stepListsDirty = true;
+  triggerWatchDirty = true;
   Collider& c = *rec.collider;
   rec.trigger = c.isTrigger;
   rec.layer = c.Owner().Layer();
@@ -275,6 +276,7 @@ void PhysicsWorld::Impl::Unplace(ColliderRecord& rec) {
   if (!rec.placed) return;
   layerIndexDirty = true;
   stepListsDirty = true;
+  triggerWatchDirty = true;
   if (rec.inCompound && rec.body) {
     std::erase(rec.body->children, &rec);
     rec.body->compoundDirty = true;
@@ -429,6 +431,25 @@ void PhysicsWorld::Impl::CreateBody(BodyRecord& br) {
   br.created = true;
 }
 
+// Whether a placed collider's trigger flag differs from the one it was placed with. The flags are
+// read from a flat list of the colliders, kept between placements, so the step's look touches one
+// field of each collider and no record.
+bool PhysicsWorld::Impl::TriggerFlagsChanged() {
+  if (triggerWatchDirty) {
+    triggerWatch.clear();
+    for (const auto& rec : colliders) {
+      // One not placed yet is a change of its own: the full look places it.
+      if (rec->collider && !rec->placed) return true;
+      if (rec->collider) triggerWatch.push_back({rec->collider, rec->trigger});
+    }
+    triggerWatchDirty = false;
+  }
+  // Without a branch per collider: a change is rare, and the list is read whole either way.
+  bool changed = false;
+  for (const TriggerWatch& w : triggerWatch) changed |= w.collider->isTrigger != w.trigger;
+  return changed;
+}
+
 void PhysicsWorld::Impl::Flush(bool checkEveryCollider) {
   const std::uint64_t revision = Physics::LayerMatrixRevision();
   bool refilter = false;
@@ -447,6 +468,11 @@ void PhysicsWorld::Impl::Flush(bool checkEveryCollider) {
     parentRevision = Transform::ParentRevision();
     reparented = true;
   }
+  // With nothing structural pending, no re-parenting and no layer written anywhere, every record's
+  // parent and layer are as placed: only a trigger flag, a plain field, can have changed.
+  if (!changed && !reparented && SceneObject::LayerRevision() == layerWrites && !TriggerFlagsChanged())
+    return;
+  layerWrites = SceneObject::LayerRevision();
   for (auto& rec : colliders) {
     if (!rec->collider) {
       if (rec->placed) {

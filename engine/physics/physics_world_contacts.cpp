@@ -2,6 +2,7 @@
 // against the last step and the delivery of begins and ends.
 #include "engine/core/lifecycle.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/overlap_verdict.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigid_body.h"
 
@@ -33,14 +34,18 @@ bool Holds(const btCollisionShape* box, const btTransform& boxPose, const btColl
   other->getAabb(otherPose, min, max);
   const btVector3 half = static_cast<const btBoxShape*>(box)->getHalfExtentsWithMargin() -
                          btVector3(INSIDE_SLACK, INSIDE_SLACK, INSIDE_SLACK);
-  const btTransform toBox = boxPose.inverse();
-  for (int corner = 0; corner < 8; ++corner) {
-    const btVector3 at((corner & 1) ? max.x() : min.x(), (corner & 2) ? max.y() : min.y(),
-                       (corner & 4) ? max.z() : min.z());
-    const btVector3 local = toBox * at;
-    if (!(std::fabs(local.x()) < half.x() && std::fabs(local.y()) < half.y() &&
-          std::fabs(local.z()) < half.z()))
-      return false;
+  // The bounds' centre in the box's frame and their reach along its axes, which their farthest corner
+  // gives: inside with all eight corners, as a box within a box is (the exact test decides whatever
+  // this leaves).
+  const btMatrix3x3& axes = boxPose.getBasis();
+  const btVector3 centre = (min + max) * 0.5f;
+  const btVector3 extent = (max - min) * 0.5f;
+  const btVector3 local = (centre - boxPose.getOrigin()) * axes;  // the basis transposed
+  for (int axis = 0; axis < 3; ++axis) {
+    const btVector3 column(axes[0][axis], axes[1][axis], axes[2][axis]);
+    const btScalar reach = std::fabs(column.x()) * extent.x() + std::fabs(column.y()) * extent.y() +
+                           std::fabs(column.z()) * extent.z();
+    if (!(std::fabs(local[axis]) + reach < half[axis])) return false;
   }
   return true;
 }
@@ -198,19 +203,36 @@ void PhysicsWorld::Impl::CollectTriggers() {
   // sorted before they are compared with the last step's, so the order they are found in is free.
   for (ColliderRecord* triggerRec : staticTriggers) {
     ColliderRecord& rec = *triggerRec;
-    if (!rec.collider || !rec.inWorld) continue;
+    // The bounds first: most triggers are far from every body, and their flags lie elsewhere in the
+    // record (bounds of a collider out of the world are only read, never used).
     const btDbvtVolume volume = btDbvtVolume::FromMM(rec.boundsMin, rec.boundsMax);
     candidates.clear();
     for (const Reach& r : triggerReach) {
       if (Intersect(volume, r.volume)) candidates.push_back(r.proxy);
     }
-    if (!candidates.empty()) TestTriggerCandidates(rec);
+    if (!candidates.empty() && rec.collider && rec.inWorld) TestTriggerCandidates(rec);
   }
   for (ColliderRecord* rec : bodyRecords) {
     if (!rec->collider || !rec->inWorld || !rec->trigger) continue;
     TreeQuery(rec->boundsMin, rec->boundsMax);
     TestTriggerCandidates(*rec);
   }
+}
+
+// Whether a trigger's shape meets another, as the exact test says: held inside a box, or clearly apart
+// from or into a box for a sphere, is known without it.
+bool PhysicsWorld::Impl::Meet(const btCollisionShape* trigger, const btTransform& triggerPose,
+                              const btCollisionShape* other, const btTransform& otherPose) {
+  if (Holds(trigger, triggerPose, other, otherPose)) return true;
+  switch (OverlapVerdict::Of(*trigger, triggerPose, *other, otherPose)) {
+    case OverlapVerdict::Answer::Apart:
+      return false;
+    case OverlapVerdict::Answer::Overlapping:
+      return true;
+    case OverlapVerdict::Answer::Unsure:
+      break;
+  }
+  return Overlaps(trigger, triggerPose, other, otherPose);
 }
 
 // The exact tests of a trigger against the leaves in `candidates`: a body's solid parts, or another
@@ -233,8 +255,7 @@ void PhysicsWorld::Impl::TestTriggerCandidates(ColliderRecord& rec) {
         if (!child->collider || !LayersCollide(rec.layer, child->layer)) continue;
         const btTransform pose =
             obj->getWorldTransform() * br->compound->getChildTransform(static_cast<int>(i));
-        if (Holds(rec.shape.get(), triggerPose, child->shape.get(), pose) ||
-            Overlaps(rec.shape.get(), triggerPose, child->shape.get(), pose))
+        if (Meet(rec.shape.get(), triggerPose, child->shape.get(), pose))
           AddTriggerPair(rec.collider, child->collider);
       }
     } else {
@@ -242,10 +263,8 @@ void PhysicsWorld::Impl::TestTriggerCandidates(ColliderRecord& rec) {
       if (!otherRec->collider) continue;
       // Two triggers find each other twice; the lower id does the test.
       if (otherRec->trigger && otherRec->collider->InstanceId() < rec.collider->InstanceId()) continue;
-      if (Holds(rec.shape.get(), triggerPose, otherRec->shape.get(), obj->getWorldTransform()) ||
-          Overlaps(rec.shape.get(), triggerPose, otherRec->shape.get(), obj->getWorldTransform())) {
+      if (Meet(rec.shape.get(), triggerPose, otherRec->shape.get(), obj->getWorldTransform()))
         AddTriggerPair(rec.collider, otherRec->collider);
-      }
     }
   }
 }

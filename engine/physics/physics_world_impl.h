@@ -21,6 +21,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/query_grid.h"
+#include "engine/physics/stepped_world.h"
 
 namespace engine {
 
@@ -263,6 +264,7 @@ struct PhysicsWorld::Impl {
   void RebuildCompound(BodyRecord& br);
   void CreateBody(BodyRecord& br);
   void Flush(bool checkEveryCollider);
+  bool TriggerFlagsChanged();
 
   // The step, and poses between transforms and Bullet (physics_world_step.cpp).
   void Step(float dt);
@@ -318,6 +320,8 @@ struct PhysicsWorld::Impl {
   void RebuildStepLists();
   void CollectTriggers();
   void TestTriggerCandidates(ColliderRecord& rec);
+  bool Meet(const btCollisionShape* trigger, const btTransform& triggerPose, const btCollisionShape* other,
+            const btTransform& otherPose);
   void Diff();
   void CollectRecipients(const Collider& side, std::vector<Component*>& out) const;
   void DeliverSide(const PendingEvent& ev, bool firstSide, std::vector<Component*>& to, Collision& record);
@@ -373,7 +377,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  physics_detail::SteppedWorld world;
   // Triggers without a body live in a collision world of their own that is never stepped: Bullet's
   // step would only walk them (bounds, islands, kinematic state) and pair them with the bodies for
   // nothing, as the trigger pass tests shapes itself. Their leaves there may lag (MoveBounds,
@@ -402,6 +406,14 @@ struct PhysicsWorld::Impl {
   bool structureDirty = false;
   std::uint64_t layerRevision = 0;
   std::uint64_t parentRevision = 0;  // Transform::ParentRevision() at the last full look
+  std::uint64_t layerWrites = 0;     // SceneObject::LayerRevision() at the last full look
+  // The colliders with records and the trigger flag each was placed with, for the step's look.
+  struct TriggerWatch {
+    const Collider* collider = nullptr;
+    bool trigger = false;
+  };
+  std::vector<TriggerWatch> triggerWatch;
+  bool triggerWatchDirty = true;
   std::uint64_t steps = 0;
   bool unloading = false;
   std::uint64_t sceneEpoch = 0;

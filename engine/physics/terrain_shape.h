@@ -13,6 +13,12 @@ class TerrainShape : public btHeightfieldTerrainShape {
  public:
   using btHeightfieldTerrainShape::btHeightfieldTerrainShape;
 
+  // The shape's own triangle walk, left at once when no triangle under the bounds can reach into their
+  // height range: the walk would hand none of them on, and an aeroplane flying over the field asks
+  // this every step.
+  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                           const btVector3& aabbMax) const override;
+
   // True when the shape splits its cells the default way, with y up and no ray accelerator: the
   // case RayDown repeats.
   bool Plain() const {

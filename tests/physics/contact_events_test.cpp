@@ -197,6 +197,27 @@ TEST(PhysicsContacts, ABodyInsideATurnedTriggerBoxStaysInAndOneInItsBoundsCorner
   EXPECT_EQ(Count(log, "exit", "bounds", "Inside"), 1);
 }
 
+// A bar turned across a trigger box's edge, its bounds reaching a metre into the box and its shape 0.6 m
+// short of it, never enters; one laid inside the box enters once.
+TEST(PhysicsContacts, ABarWhoseBoundsReachIntoATriggerBoxButNotItsShapeNeverEnters) {
+  std::vector<ContactEvent> log;
+  PhysicsScene s(false);
+  SceneObject* room = s.StaticBox("Room", {0.0f, 0.0f, 0.0f}, {20.0f, 20.0f, 20.0f}, true);
+  room->AddComponent<ContactLog>("room", &log);
+  const auto bar = [&s](const char* name, const engine::Vector3& at) {
+    SceneObject* o = s.BoxBody(name, at, {4.0f, 0.2f, 0.2f});
+    o->GetComponent<RigidBody>()->isKinematic = true;
+    o->GetTransform().Rotation(glm::angleAxis(glm::radians(45.0f), engine::Vector3{0.0f, 1.0f, 0.0f}));
+    return o;
+  };
+  bar("Across", {10.5f, 0.0f, 10.5f});  // along x + z = 21, beyond the box's edge at x + z = 20
+  bar("Within", {8.0f, 0.0f, 8.0f});
+  s.Start();
+  s.Steps(3);
+  EXPECT_EQ(Count(log, "enter", "room", "Across"), 0);
+  EXPECT_EQ(Count(log, "enter", "room", "Within"), 1);
+}
+
 TEST(PhysicsContacts, AChildColliderReportsToItsRigidBodysObject) {
   std::vector<ContactEvent> log;
   PhysicsScene s;

@@ -1,5 +1,5 @@
-// A trigger without a body changed between steps (its layer, enabled state, place or size), or destroyed
-// by a handler in the step that found it, is reported once per change: no enter missed or doubled.
+// A trigger without a body changed between steps (its layer, enabled state, place, size or trigger flag), or
+// destroyed by a handler in the step that found it, is reported once per change: no enter missed or doubled.
 #include <string>
 #include <vector>
 
@@ -22,8 +22,8 @@ SceneObject* Kinematic(SceneObject* o) {
   return o;
 }
 
-// A body inside a static trigger that leaves its layer, is disabled, deactivated, moved or shrunk hears one
-// exit for each enter, in that order, and one enter again when it comes back.
+// A body inside a static trigger that leaves its layer, is disabled, deactivated, moved, shrunk or made solid
+// hears one exit for each enter, in that order, and one enter again when it comes back.
 TEST(PhysicsTriggerChanges, LeavingByLayerStateMoveOrSizeGivesOneExitPerEnter) {
   struct Case {
     const char* name;
@@ -49,6 +49,9 @@ TEST(PhysicsTriggerChanges, LeavingByLayerStateMoveOrSizeGivesOneExitPerEnter) {
        [](SceneObject& g) {
          g.GetComponent<engine::BoxCollider>()->Size({3.0f, 3.0f, 3.0f});
        }},
+      // A kinematic body meets no solid static collider, so a gate that stops being a trigger lets go.
+      {"solid", [](SceneObject& g) { g.GetComponent<engine::BoxCollider>()->isTrigger = false; },
+       [](SceneObject& g) { g.GetComponent<engine::BoxCollider>()->isTrigger = true; }},
   };
   Physics::IgnoreLayerCollision(0, 9);
   for (const Case& c : cases) {
