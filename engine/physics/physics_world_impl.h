@@ -425,6 +425,10 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderRecord*> staticTriggers;
   bool stepListsDirty = true;
   std::vector<RayCandidate> rayCandidates;
+  // The same candidates' bounds, one array per side and axis (min x, y, z, max x, y, z), and which of
+  // them a segment's own box meets: the pass over every candidate of every ray, in vector lanes.
+  std::array<std::vector<float>, 6> rayBounds;
+  std::vector<std::int32_t> rayMeets;
   std::vector<RayEntry> rayEntries;
   btNodeStack stack;
   Collision scratch;

@@ -1,6 +1,7 @@
 // PhysicsWorld: the candidates of ray casts found from the world's own records, nearest first.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -225,6 +226,15 @@ void PhysicsWorld::Impl::GatherRayCandidates(const std::array<float, 3>& min, co
     c.max = item.box.max;
     Loosen(c.min, c.max);
   });
+  const std::size_t n = rayCandidates.size();
+  for (auto& side : rayBounds) side.resize(n);
+  rayMeets.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t a = 0; a < 3; ++a) {
+      rayBounds[a][i] = rayCandidates[i].min[a];
+      rayBounds[a + 3][i] = rayCandidates[i].max[a];
+    }
+  }
 }
 
 // As Bullet's world ray test, with the same exact test per collider (its filter first). Taken nearest
@@ -239,16 +249,30 @@ void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to
   const btVector3 delta = to - from;
   // Bounds the segment's own box misses are left before the slab test (which would find them missed
   // too, or entered at its very end, where nothing is tested): without a branch, as most are missed.
-  const float lo[3] = {std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z())};
-  const float hi[3] = {std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z())};
-  const auto in = [](bool c) { return static_cast<int>(c); };
+  const float lo0 = std::min(from.x(), to.x());
+  const float lo1 = std::min(from.y(), to.y());
+  const float lo2 = std::min(from.z(), to.z());
+  const float hi0 = std::max(from.x(), to.x());
+  const float hi1 = std::max(from.y(), to.y());
+  const float hi2 = std::max(from.z(), to.z());
+  const std::size_t n = rayCandidates.size();
+  const float* __restrict minX = rayBounds[0].data();
+  const float* __restrict minY = rayBounds[1].data();
+  const float* __restrict minZ = rayBounds[2].data();
+  const float* __restrict maxX = rayBounds[3].data();
+  const float* __restrict maxY = rayBounds[4].data();
+  const float* __restrict maxZ = rayBounds[5].data();
+  std::int32_t* __restrict meets = rayMeets.data();
+  const auto in = [](bool c) { return static_cast<std::int32_t>(c); };
+  for (std::size_t i = 0; i < n; ++i) {
+    meets[i] = in(minX[i] <= hi0) & in(maxX[i] >= lo0) & in(minZ[i] <= hi2) & in(maxZ[i] >= lo2) &
+               in(minY[i] <= hi1) & in(maxY[i] >= lo1);
+  }
   float enter = 0.0f;
-  for (std::size_t i = 0; i < rayCandidates.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (meets[i] == 0) continue;
     const RayCandidate& c = rayCandidates[i];
-    const int meets = in(c.min[0] <= hi[0]) & in(c.max[0] >= lo[0]) & in(c.min[2] <= hi[2]) &
-                      in(c.max[2] >= lo[2]) & in(c.min[1] <= hi[1]) & in(c.max[1] >= lo[1]);
-    if (meets != 0 && Enters(from, delta, c.min, c.max, enter))
-      rayEntries.push_back({static_cast<int>(i), enter});
+    if (Enters(from, delta, c.min, c.max, enter)) rayEntries.push_back({static_cast<int>(i), enter});
   }
   // Few entries: an insertion sort, which also keeps equal ones in the order found.
   for (std::size_t i = 1; i < rayEntries.size(); ++i) {
