@@ -81,8 +81,8 @@ float AutopilotProbe::SurfaceHeight(float x, float z, float fromHeight) const {
 }
 
 float AutopilotProbe::SurfaceHeights(std::span<const engine::Vector3> points, float fromHeight,
-                                     std::span<float> heights, const Sight* sight,
-                                     engine::Vector3* normal) const {
+                                     std::span<float> heights, const Sight* sight, engine::Vector3* normal,
+                                     std::size_t highestFrom) const {
   const std::size_t n = std::min(points.size(), heights.size());
   // The sight's ray as Clearance casts it; it rides on the first batch.
   engine::Vector3 sightDir{0.0f};
@@ -96,12 +96,30 @@ float AutopilotProbe::SurfaceHeights(std::span<const engine::Vector3> points, fl
   std::array<engine::RaycastHit, BATCH> hits;
   for (std::size_t begin = 0; begin < n || sightPending;) {
     const std::size_t count = std::min(sightPending ? BATCH - 1 : BATCH, n - begin);
-    for (std::size_t i = 0; i < count; ++i)
-      rays[i] = {{points[begin + i].x, fromHeight, points[begin + i].z}, DOWN, DEPTH};
+    bool highestOnly = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      const bool wanted = begin + i < highestFrom;
+      rays[i] = {{points[begin + i].x, fromHeight, points[begin + i].z}, DOWN, DEPTH, !wanted};
+      highestOnly = highestOnly || !wanted;
+    }
     std::size_t total = count;
     if (sightPending) rays[total++] = {sight->origin, sightDir, sight->maxDistance};
-    engine::Physics::RaycastBatch(std::span(rays.data(), total), engine::Physics::ALL_LAYERS,
-                                  std::span(hits.data(), total), false, _body.Get());
+    const auto cast = [&] {
+      engine::Physics::RaycastBatch(std::span(rays.data(), total), engine::Physics::ALL_LAYERS,
+                                    std::span(hits.data(), total), false, _body.Get());
+    };
+    cast();
+    // The world's nearest-only rays took the nearest hit of any of them as the one to beat; when that is
+    // one looked past, the heights below it count after all: cast again, every ray in full.
+    if (highestOnly) {
+      bool pastIgnored = false;
+      for (std::size_t i = 0; i < count && !pastIgnored; ++i)
+        pastIgnored = rays[i].nearestOnly && hits[i].collider && Ignored(*hits[i].collider);
+      if (pastIgnored) {
+        for (std::size_t i = 0; i < count; ++i) rays[i].nearestOnly = false;
+        cast();
+      }
+    }
     for (std::size_t i = 0; i < count; ++i) {
       engine::Vector3 surfaceNormal{0.0f};
       const bool found = hits[i].collider != nullptr;

@@ -339,8 +339,11 @@ struct PhysicsWorld::Impl {
   // (ReferenceRaycast).
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t mask,
                RaycastHit& hit, bool hitTriggers, const RigidBody* passThrough, bool shortcuts = true);
+  // `before`: only a hit at a smaller fraction of the segment is reported (the segment stays the same);
+  // the hit's fraction into `fraction`.
   bool CastRay(const Vector3& origin, const Vector3& dir, float distance, std::uint32_t mask,
-               bool hitTriggers, RaycastHit& hit, const RigidBody* passThrough, bool shortcuts = true);
+               bool hitTriggers, RaycastHit& hit, const RigidBody* passThrough, bool shortcuts = true,
+               float before = 1.0f, float* fraction = nullptr);
   int RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t mask, std::span<RaycastHit> out,
                    bool hitTriggers, const RigidBody* passThrough);
   // Rays' candidates without Bullet's broadphase trees (physics_world_rays.cpp): the colliders whose

@@ -182,3 +182,47 @@ TEST(RayCrossCheck, RaycastAnswersAsThePhysicsEnginesOwnTestsDo) {
   // Enough of them met something for the comparison to mean anything.
   EXPECT_GT(hits, 5000);
 }
+
+// A batch's nearest-only rays, as the autopilot casts the ways ahead: the group's nearest hit comes back
+// bit for bit, every hit that comes back is the ray's own, and a ray left without one had none nearer.
+TEST(RayCrossCheck, NearestOnlyRaysGiveTheGroupsNearestHitExactly) {
+  Scenery scenery;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  int cut = 0;
+  for (int group = 0; group < 300; ++group) {
+    // A line of points straight down from one height (over the platform's flat top, the crates and
+    // the hills), every fourth group with lengths of its own and a ray outside the group among them.
+    const Vector3 start{80.0f * unit(rng), 60.0f, 80.0f * unit(rng)};
+    const Vector3 step = Vector3{unit(rng), 0.0f, unit(rng)} * 4.0f;
+    const bool mixed = group % 4 == 0;
+    std::vector<Physics::Ray> rays;
+    for (int i = 0; i < 24; ++i) {
+      const float length = mixed ? 100.0f + 50.0f * static_cast<float>(i % 3) : 2000.0f;
+      rays.push_back({start + step * static_cast<float>(i), {0.0f, -1.0f, 0.0f}, length, !(mixed && i == 5)});
+    }
+    std::vector<RaycastHit> found(rays.size());
+    Physics::RaycastBatch(rays, Physics::ALL_LAYERS, found);
+    float nearest = INFINITY;
+    float nearestFound = INFINITY;
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "group " << group << " ray " << i);
+      RaycastHit reference;
+      const bool hit = scenery.s.world.ReferenceRaycast(rays[i].origin, rays[i].direction,
+                                                        rays[i].maxDistance, Physics::ALL_LAYERS, reference);
+      if (found[i].collider || !rays[i].nearestOnly) {
+        ASSERT_EQ(found[i].collider, reference.collider);
+        ASSERT_EQ(found[i].distance, reference.distance);
+        ASSERT_EQ(found[i].normal, reference.normal);
+      } else if (hit) {
+        ++cut;
+      }
+      if (!rays[i].nearestOnly) continue;
+      if (hit) nearest = std::min(nearest, reference.distance);
+      if (found[i].collider) nearestFound = std::min(nearestFound, found[i].distance);
+    }
+    ASSERT_EQ(nearestFound, nearest) << "group " << group;
+  }
+  // The groups were cut short often enough to mean anything.
+  EXPECT_GT(cut, 1000);
+}
