@@ -433,6 +433,13 @@ struct PhysicsWorld::Impl {
   std::array<std::vector<float>, 6> rayBounds;
   std::vector<std::int32_t> rayMeets;
   std::vector<RayEntry> rayEntries;
+  // Each ray's unit direction and length in a batch, worked out once.
+  struct RaySegmentOf {
+    Vector3 dir{0.0f};
+    float distance = 0.0f;
+    bool cast = false;
+  };
+  std::vector<RaySegmentOf> raySegments;
   btNodeStack stack;
   Collision scratch;
   Collision destroyScratch;

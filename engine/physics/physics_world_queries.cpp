@@ -164,6 +164,7 @@ void PhysicsWorld::Impl::SortHits(std::vector<Collider*>& out) {
 
 namespace {
 
+constexpr std::size_t RAY_SEGMENTS_KEPT = 64;
 constexpr float NEAREST_SLACK = 0.01f;
 constexpr float NEAREST_SLACK_RELATIVE = 1e-5f;
 
@@ -224,13 +225,16 @@ int PhysicsWorld::Impl::RaycastBatch(std::span<const Physics::Ray> rays, std::ui
   std::array<float, 3> min = {INFINITY, INFINITY, INFINITY};
   std::array<float, 3> max = {-INFINITY, -INFINITY, -INFINITY};
   bool any = false;
+  // Room for a level's batches from the first, so none grows it in flight.
+  if (raySegments.capacity() < RAY_SEGMENTS_KEPT) raySegments.reserve(RAY_SEGMENTS_KEPT);
+  raySegments.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     out[i] = RaycastHit{};
     const Physics::Ray& ray = rays[i];
-    Vector3 dir{0.0f};
-    float distance = 0.0f;
-    if (!RaySegment(ray.direction, ray.maxDistance, dir, distance)) continue;
-    const Vector3 end = ray.origin + dir * distance;
+    RaySegmentOf& segment = raySegments[i];
+    segment.cast = RaySegment(ray.direction, ray.maxDistance, segment.dir, segment.distance);
+    if (!segment.cast) continue;
+    const Vector3 end = ray.origin + segment.dir * segment.distance;
     for (int a = 0; a < 3; ++a) {
       const auto k = static_cast<std::size_t>(a);
       min[k] = std::min({min[k], ray.origin[a], end[a]});
@@ -248,9 +252,10 @@ int PhysicsWorld::Impl::RaycastBatch(std::span<const Physics::Ray> rays, std::ui
   float nearestLength = -1.0f;
   for (std::size_t i = 0; i < n; ++i) {
     const Physics::Ray& ray = rays[i];
-    Vector3 dir{0.0f};
-    float distance = 0.0f;
-    if (!RaySegment(ray.direction, ray.maxDistance, dir, distance)) continue;
+    const RaySegmentOf& segment = raySegments[i];
+    if (!segment.cast) continue;
+    const Vector3& dir = segment.dir;
+    const float distance = segment.distance;
     float before = 1.0f;
     if (ray.nearestOnly && nearest < INFINITY) {
       // A segment as long: a hit at the same fraction or beyond is no nearer, bit for bit. Otherwise a

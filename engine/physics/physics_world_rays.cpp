@@ -226,8 +226,14 @@ void PhysicsWorld::Impl::GatherRayCandidates(const std::array<float, 3>& min, co
     c.max = item.box.max;
     Loosen(c.min, c.max);
   });
+  // Grown along with the candidates' own list, so they allocate no more often than it does.
   const std::size_t n = rayCandidates.size();
-  for (auto& side : rayBounds) side.resize(n);
+  const std::size_t room = rayCandidates.capacity();
+  for (auto& side : rayBounds) {
+    if (side.capacity() < room) side.reserve(room);
+    side.resize(n);
+  }
+  if (rayMeets.capacity() < room) rayMeets.reserve(room);
   rayMeets.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t a = 0; a < 3; ++a) {
