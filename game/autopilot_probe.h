@@ -68,6 +68,7 @@ class AutopilotProbe {
   engine::Ref<engine::RigidBody> _body;
   mutable Seen _seen[SEEN_CAPACITY];
   mutable int _seenCount = 0;
+  mutable std::size_t _lead = 0;  // of the highest-only points, the one that was highest last time
 };
 
 }  // namespace game
