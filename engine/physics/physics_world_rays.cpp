@@ -60,11 +60,11 @@ bool Enters(const btVector3& from, const btVector3& delta, const std::array<floa
 struct TerrainRayCallback final : btTriangleRaycastCallback {
   btCollisionWorld::RayResultCallback* result = nullptr;
   const btCollisionObject* object = nullptr;
-  btTransform pose;
+  const btTransform* pose = nullptr;  // the object's own, for the ray's lifetime
 
   TerrainRayCallback(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& r,
                      const btCollisionObject* o, const btTransform& p)
-      : btTriangleRaycastCallback(from, to, r.m_flags), result(&r), object(o), pose(p) {}
+      : btTriangleRaycastCallback(from, to, r.m_flags), result(&r), object(o), pose(&p) {}
 
   // Bullet's own triangle ray test, sum for sum (so bit for bit), where it can be inlined.
   void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
@@ -105,7 +105,7 @@ struct TerrainRayCallback final : btTriangleRaycastCallback {
     btCollisionWorld::LocalShapeInfo info;
     info.m_shapePart = partId;
     info.m_triangleIndex = triangleIndex;
-    const btVector3 normal = pose.getBasis() * hitNormalLocal;
+    const btVector3 normal = pose->getBasis() * hitNormalLocal;
     btCollisionWorld::LocalRayResult ray(object, &info, normal, hitFraction);
     return result->addSingleResult(ray, true);
   }
@@ -119,10 +119,19 @@ bool TerrainRay(const btVector3& from, const btVector3& to, const btCollisionObj
   const btTransform& pose = object.getWorldTransform();
   if (!terrain->Plain()) return false;
   // Straight down in the world is straight down in the shape only when it is not turned.
-  const bool down = vertical && pose.getBasis() == btMatrix3x3::getIdentity();
-  const btTransform toLocal = pose.inverse();
-  const btVector3 fromLocal = toLocal * from;
-  const btVector3 toLocal2 = toLocal * to;
+  const bool unturned = pose.getBasis() == btMatrix3x3::getIdentity();
+  const bool down = vertical && unturned;
+  btVector3 fromLocal;
+  btVector3 toLocal2;
+  if (unturned) {
+    // The inverse pose's sums with a basis of ones and zeros: each coordinate less the origin's, exactly.
+    fromLocal = from - pose.getOrigin();
+    toLocal2 = to - pose.getOrigin();
+  } else {
+    const btTransform toLocal = pose.inverse();
+    fromLocal = toLocal * from;
+    toLocal2 = toLocal * to;
+  }
   TerrainRayCallback triangles(fromLocal, toLocal2, callback, &object, pose);
   triangles.m_hitFraction = callback.m_closestHitFraction;
   if (down) {
