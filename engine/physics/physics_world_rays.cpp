@@ -195,6 +195,48 @@ bool StartsInside(const btCollisionObject& object, const btVector3& from) {
   return true;
 }
 
+// The squared distance between the segments a + s u and b + t v, s and t in [0, 1] (the closest points'
+// parameters clamped in turn; a parallel pair takes s = 0).
+btScalar SegmentsDistance2(const btVector3& a, const btVector3& u, const btVector3& b, const btVector3& v) {
+  const btVector3 w = a - b;
+  const btScalar uu = u.dot(u);
+  const btScalar vv = v.dot(v);
+  const btScalar uv = u.dot(v);
+  const btScalar uw = u.dot(w);
+  const btScalar vw = v.dot(w);
+  const btScalar denominator = uu * vv - uv * uv;
+  btScalar s = denominator > btScalar(1e-12) * uu * vv
+                   ? std::clamp((uv * vw - vv * uw) / denominator, btScalar(0), btScalar(1))
+                   : btScalar(0);
+  btScalar t = vv > btScalar(0) ? std::clamp((uv * s + vw) / vv, btScalar(0), btScalar(1)) : btScalar(0);
+  if (uu > btScalar(0)) s = std::clamp((uv * t - uw) / uu, btScalar(0), btScalar(1));
+  return (w + u * s - v * t).length2();
+}
+
+// Whether the segment passes well clear of a sphere or capsule (its radius is its margin): farther from
+// its centre or axis than the radius and five centimetres, and more far from the origin, where Bullet's
+// cast, which stops at most a centimetre short of a surface, finds nothing. Any other shape says false.
+bool PassesClear(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
+                 const btVector3& to) {
+  const btScalar grow = btScalar(0.05) + btScalar(10) * (InsideSlack(from, pose) + InsideSlack(to, pose));
+  switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape&>(shape).getRadius() + grow;
+      return SegmentsDistance2(from, to - from, pose.getOrigin(), btVector3(0, 0, 0)) > r * r;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      const btScalar r = capsule.getRadius() + grow;
+      btVector3 half(0, 0, 0);
+      half[capsule.getUpAxis()] = capsule.getHalfHeight();
+      const btVector3 end = pose(-half);
+      return SegmentsDistance2(from, to - from, end, pose(half) - end) > r * r;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 // Whether the object is the body's own (its compound of solid colliders, or a trigger riding on it).
@@ -312,6 +354,10 @@ void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to
           TerrainRay(from, to, *object, callback, vertical))
         continue;
       if (StartsInside(*object, from)) continue;
+      const btCollisionShape* shape = object->getCollisionShape();
+      if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE &&
+          PassesClear(*shape, object->getWorldTransform(), from, to))
+        continue;
     }
     if (!posed) {
       fromPose = btTransform(btQuaternion::getIdentity(), from);

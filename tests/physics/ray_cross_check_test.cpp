@@ -1,7 +1,9 @@
 // Raycast's short cuts against the physics engine's own per-collider tests (ReferenceRaycast): the same
 // collider, distance and normal, bit for bit, over a terrain, turned boxes, spheres, capsules on each
 // axis and bodies of one and of two boxes, for rays straight down, rays every way and rays starting
-// inside each shape, deep or a hair under its surface; alone and in batches.
+// inside each shape, deep or a hair under its surface, and rays grazing the rounded ones; alone and in
+// batches.
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -158,6 +160,25 @@ TEST(RayCrossCheck, RaycastAnswersAsThePhysicsEnginesOwnTestsDo) {
       scenery.Compare(from,
                       i % 3 == 0 ? Vector3{0.0f, -1.0f, 0.0f} : Vector3{unit(rng), unit(rng), unit(rng)},
                       200.0f, hits);
+    }
+  }
+  // Grazing each rock and tree from afar: aimed at points a little inside or outside its surface, where a
+  // cast left out as passing clear must find nothing.
+  for (SceneObject* solid : scenery.solids) {
+    SCOPED_TRACE(solid->Name());
+    const auto* sphere = solid->GetComponent<engine::SphereCollider>();
+    const auto* capsule = solid->GetComponent<engine::CapsuleCollider>();
+    if (!sphere && !capsule) continue;
+    const float radius = sphere ? sphere->Radius() : capsule->Radius();
+    const float reach = capsule ? std::max(0.0f, capsule->Height() * 0.5f - radius) : 0.0f;
+    std::uniform_real_distribution<float> off(-0.2f, 0.3f);
+    for (int i = 0; i < 500; ++i) {
+      Vector3 axis{0.0f};
+      if (capsule) axis[capsule->Direction()] = reach * unit(rng);
+      const Vector3 aim = solid->GetTransform().Position() + axis +
+                          glm::normalize(Vector3{unit(rng), unit(rng), unit(rng)}) * (radius + off(rng));
+      const Vector3 from = aim + glm::normalize(Vector3{unit(rng), unit(rng), unit(rng)}) * 40.0f;
+      scenery.Compare(from, aim - from, 80.0f, hits);
     }
   }
   // Passing through a body, as the aeroplane's own probes do: rays through it and from inside it.
