@@ -87,48 +87,59 @@ void ViewObstructionFader::MarkObstruction(engine::SceneObject& object) {
   _faded.push_back(entry);
 }
 
-void ViewObstructionFader::CastTowards(const engine::SceneObject& target, const engine::Vector3& from,
-                                       bool found, engine::RaycastHit hit) {
-  const engine::Vector3 goal = target.GetTransform().Position();
-  engine::Vector3 origin = from;
-  const auto mask = static_cast<std::uint32_t>(obstructionLayers);
-  for (int i = 0; i < MAX_HITS_PER_RAY; ++i) {
-    const engine::Vector3 toGoal = goal - origin;
-    const float distance = engine::Mathf::Magnitude(toGoal);
-    if (distance <= SKIN) return;
-    const engine::Vector3 direction = toGoal / distance;
-    // The first cast of each target comes from the frame's batch.
-    if (i > 0) found = engine::Physics::Raycast(origin, direction, distance, mask, hit);
-    if (!found) return;
-    engine::SceneObject& object = hit.collider->Owner();
-    if (BelongsToTarget(object)) return;
-    MarkObstruction(object);
-    origin = hit.point + direction * SKIN;
-  }
-}
-
-// The first ray to every target is cast in one batch, which the world catches up for once; the casts
-// past an obstruction follow target by target, in the order the targets are listed.
+// The first ray to every target is cast in one batch, which the world catches up for once, and so is
+// each round of casts on past an obstruction, the nearest first; the obstructions are marked afterwards
+// in the order the targets are listed, each target's from the camera outwards (nothing cast depends on
+// what was marked).
 void ViewObstructionFader::CastTowardsTargets() {
   const engine::Vector3 origin = GetTransform().Position();
   const auto mask = static_cast<std::uint32_t>(obstructionLayers);
   std::size_t next = 0;
   while (next < targets.size()) {
     std::size_t count = 0;
-    std::array<std::size_t, BATCH> which{};
     for (; next < targets.size() && count < BATCH; ++next) {
       const engine::SceneObject* target = targets[next].Get();
       if (!target || !target->ActiveInHierarchy()) continue;
-      const engine::Vector3 toGoal = target->GetTransform().Position() - origin;
+      Chain& chain = _chains[count];
+      chain.goal = target->GetTransform().Position();
+      chain.length = 0;
+      chain.from = origin;
+      const engine::Vector3 toGoal = chain.goal - origin;
       const float distance = engine::Mathf::Magnitude(toGoal);
       // As the cast itself would: a target this near has nothing in between, so it gets no ray.
-      _rays[count] = {origin, distance > SKIN ? toGoal / distance : engine::Vector3{0.0f}, distance};
-      which[count++] = next;
+      chain.open = distance > SKIN;
+      chain.direction = chain.open ? toGoal / distance : engine::Vector3{0.0f};
+      _rays[count] = {origin, chain.direction, distance};
+      _ray[count] = count;
+      ++count;
     }
-    engine::Physics::RaycastBatch(std::span(_rays.data(), count), mask, std::span(_hits.data(), count));
+    std::size_t casting = count;
+    for (int round = 0; round < MAX_HITS_PER_RAY && casting > 0; ++round) {
+      engine::Physics::RaycastBatch(std::span(_rays.data(), casting), mask, std::span(_hits.data(), casting));
+      std::size_t following = 0;
+      for (std::size_t r = 0; r < casting; ++r) {
+        Chain& chain = _chains[_ray[r]];
+        const engine::RaycastHit& hit = _hits[r];
+        if (!chain.open || !hit.collider) continue;
+        engine::SceneObject& object = hit.collider->Owner();
+        if (BelongsToTarget(object)) continue;
+        chain.obstructions[static_cast<std::size_t>(chain.length++)] = &object;
+        if (round + 1 == MAX_HITS_PER_RAY) continue;
+        // On from just past it, towards the target again.
+        chain.from = hit.point + chain.direction * SKIN;
+        const engine::Vector3 toGoal = chain.goal - chain.from;
+        const float distance = engine::Mathf::Magnitude(toGoal);
+        if (distance <= SKIN) continue;
+        chain.direction = toGoal / distance;
+        _rays[following] = {chain.from, chain.direction, distance};
+        _ray[following++] = _ray[r];
+      }
+      casting = following;
+    }
     for (std::size_t k = 0; k < count; ++k) {
-      const engine::SceneObject* target = targets[which[k]].Get();
-      if (target) CastTowards(*target, origin, _hits[k].collider != nullptr, _hits[k]);
+      const Chain& chain = _chains[k];
+      for (int i = 0; i < chain.length; ++i)
+        MarkObstruction(*chain.obstructions[static_cast<std::size_t>(i)]);
     }
   }
 }

@@ -52,15 +52,24 @@ class ViewObstructionFader : public engine::Component {
 
   bool BelongsToTarget(const engine::SceneObject& object) const;
   void MarkObstruction(engine::SceneObject& object);
-  // Casts on from the first cast towards `target` (from `from`; `found`: it hit) past each obstruction.
-  void CastTowards(const engine::SceneObject& target, const engine::Vector3& from, bool found,
-                   engine::RaycastHit hit);
   void CastTowardsTargets();
 
-  static constexpr std::size_t BATCH = 32;  // first rays cast together
+  static constexpr std::size_t BATCH = 32;  // targets whose rays are cast together
+
+  // The way from the camera to one target, obstruction by obstruction.
+  struct Chain {
+    engine::Vector3 goal{0.0f};
+    engine::Vector3 from{0.0f};  // where its next ray starts
+    engine::Vector3 direction{0.0f};
+    bool open = false;  // whether its first ray was cast at all
+    int length = 0;
+    std::array<engine::SceneObject*, MAX_HITS_PER_RAY> obstructions{};
+  };
 
   std::vector<Faded> _faded;
+  std::array<Chain, BATCH> _chains{};
   std::array<engine::Physics::Ray, BATCH> _rays{};
   std::array<engine::RaycastHit, BATCH> _hits{};
+  std::array<std::size_t, BATCH> _ray{};        // the chain each ray of a round is cast for
   engine::Ref<ViewObstructionFader> _previous;  // the shared instance before this one
 };

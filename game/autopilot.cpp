@@ -489,8 +489,9 @@ Autopilot::Look Autopilot::LookAround(const AutopilotSteering::Situation& s, flo
   Look look;
   look.clearance = _probe.SurfaceHeights(std::span<const engine::Vector3>(points.data(), count),
                                          s.position.y + PROBE_ABOVE, std::span(heights.data(), count),
-                                         speed > 1.0f ? &sight : nullptr, &look.normal);
+                                         speed > 1.0f ? &sight : nullptr, &look.normal, 1);
   look.surface = heights[0];
+  // Only the highest of the ways' heights counts, so that is all the probes were asked for.
   look.floorAhead = FloorAlong(ways, std::span<const float>(heights.data() + 1, count - 1));
   return look;
 }

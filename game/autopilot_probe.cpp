@@ -81,8 +81,8 @@ float AutopilotProbe::SurfaceHeight(float x, float z, float fromHeight) const {
 }
 
 float AutopilotProbe::SurfaceHeights(std::span<const engine::Vector3> points, float fromHeight,
-                                     std::span<float> heights, const Sight* sight,
-                                     engine::Vector3* normal) const {
+                                     std::span<float> heights, const Sight* sight, engine::Vector3* normal,
+                                     std::size_t highestFrom) const {
   const std::size_t n = std::min(points.size(), heights.size());
   // The sight's ray as Clearance casts it; it rides on the first batch.
   engine::Vector3 sightDir{0.0f};
@@ -92,21 +92,49 @@ float AutopilotProbe::SurfaceHeights(std::span<const engine::Vector3> points, fl
     sightPending = engine::Mathf::SqrMagnitude(sightDir) >= 0.5f && sight->maxDistance > 0.0f;
   }
   float clearance = std::numeric_limits<float>::infinity();
+  // The highest-only points are cast starting from the one that was highest last time (when they all fit
+  // in one batch): any order finds the same highest, but the sooner it is found, the more rays are cut
+  // short.
+  const std::size_t group = highestFrom < n ? n - highestFrom : 0;
+  const bool oneBatch = n + (sightPending ? 1 : 0) <= BATCH;
+  const std::size_t lead = group > 0 && oneBatch ? _lead % group : 0;
+  const auto pointAt = [&](std::size_t k) {
+    return k < highestFrom || lead == 0 ? k : highestFrom + (k - highestFrom + lead) % group;
+  };
   std::array<engine::Physics::Ray, BATCH> rays;
   std::array<engine::RaycastHit, BATCH> hits;
   for (std::size_t begin = 0; begin < n || sightPending;) {
     const std::size_t count = std::min(sightPending ? BATCH - 1 : BATCH, n - begin);
-    for (std::size_t i = 0; i < count; ++i)
-      rays[i] = {{points[begin + i].x, fromHeight, points[begin + i].z}, DOWN, DEPTH};
+    bool highestOnly = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      const bool wanted = begin + i < highestFrom;
+      const engine::Vector3& p = points[pointAt(begin + i)];
+      rays[i] = {{p.x, fromHeight, p.z}, DOWN, DEPTH, !wanted};
+      highestOnly = highestOnly || !wanted;
+    }
     std::size_t total = count;
     if (sightPending) rays[total++] = {sight->origin, sightDir, sight->maxDistance};
-    engine::Physics::RaycastBatch(std::span(rays.data(), total), engine::Physics::ALL_LAYERS,
-                                  std::span(hits.data(), total), false, _body.Get());
+    const auto cast = [&] {
+      engine::Physics::RaycastBatch(std::span(rays.data(), total), engine::Physics::ALL_LAYERS,
+                                    std::span(hits.data(), total), false, _body.Get());
+    };
+    cast();
+    // The world's nearest-only rays took the nearest hit of any of them as the one to beat; when that is
+    // one looked past, the heights below it count after all: cast again, every ray in full.
+    if (highestOnly) {
+      bool pastIgnored = false;
+      for (std::size_t i = 0; i < count && !pastIgnored; ++i)
+        pastIgnored = rays[i].nearestOnly && hits[i].collider && Ignored(*hits[i].collider);
+      if (pastIgnored) {
+        for (std::size_t i = 0; i < count; ++i) rays[i].nearestOnly = false;
+        cast();
+      }
+    }
     for (std::size_t i = 0; i < count; ++i) {
       engine::Vector3 surfaceNormal{0.0f};
       const bool found = hits[i].collider != nullptr;
       const float d = Past(DOWN, DEPTH, found, hits[i], surfaceNormal);
-      heights[begin + i] = std::isfinite(d) ? fromHeight - d : NOTHING;
+      heights[pointAt(begin + i)] = std::isfinite(d) ? fromHeight - d : NOTHING;
     }
     if (sightPending) {
       engine::Vector3 sightNormal{0.0f};
@@ -116,6 +144,11 @@ float AutopilotProbe::SurfaceHeights(std::span<const engine::Vector3> points, fl
       sightPending = false;
     }
     begin += count;
+  }
+  if (group > 0) {
+    const auto highest = std::max_element(heights.begin() + static_cast<std::ptrdiff_t>(highestFrom),
+                                          heights.begin() + static_cast<std::ptrdiff_t>(n));
+    if (*highest > NOTHING) _lead = static_cast<std::size_t>(highest - heights.begin()) - highestFrom;
   }
   return clearance;
 }

@@ -41,9 +41,11 @@ class AutopilotProbe {
   };
   // SurfaceHeight of each point's (x, z) into the height of the same index, the rays cast together;
   // with a sight, its Clearance is cast with them and returned (+infinity without one), the normal of a
-  // hit into `normal`.
+  // hit into `normal`. Of the points from `highestFrom` on only the highest surface is wanted: it comes
+  // back as SurfaceHeight gives it, the others' may come back lower (NOTHING), never higher.
   float SurfaceHeights(std::span<const engine::Vector3> points, float fromHeight, std::span<float> heights,
-                       const Sight* sight = nullptr, engine::Vector3* normal = nullptr) const;
+                       const Sight* sight = nullptr, engine::Vector3* normal = nullptr,
+                       std::size_t highestFrom = std::numeric_limits<std::size_t>::max()) const;
   // Distance to the first solid surface along `direction`, within maxDistance; +infinity when
   // clear. `normal` receives the surface normal of a hit.
   float Clearance(const engine::Vector3& origin, const engine::Vector3& direction, float maxDistance,
@@ -66,6 +68,7 @@ class AutopilotProbe {
   engine::Ref<engine::RigidBody> _body;
   mutable Seen _seen[SEEN_CAPACITY];
   mutable int _seenCount = 0;
+  mutable std::size_t _lead = 0;  // of the highest-only points, the one that was highest last time
 };
 
 }  // namespace game

@@ -44,6 +44,10 @@ class Physics {
     Vector3 origin{0.0f};
     Vector3 direction{0.0f, -1.0f, 0.0f};
     float maxDistance = 0.0f;
+    // The batch's rays marked so form one group of which only the nearest hit is wanted: each is cut
+    // off a little beyond the nearest hit of the group's rays before it, so one that cannot be the
+    // nearest may come back without a hit. Every hit that does come back is as Raycast gives it.
+    bool nearestOnly = false;
   };
   // Each ray cast as Raycast would cast it at this moment, into the hit of the same index (a miss leaves
   // it as Raycast does, without a collider); the world catches up once for all of them. Rays beyond

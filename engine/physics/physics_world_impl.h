@@ -348,8 +348,11 @@ struct PhysicsWorld::Impl {
   // (ReferenceRaycast).
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t mask,
                RaycastHit& hit, bool hitTriggers, const RigidBody* passThrough, bool shortcuts = true);
+  // `before`: only a hit at a smaller fraction of the segment is reported (the segment stays the same);
+  // the hit's fraction into `fraction`.
   bool CastRay(const Vector3& origin, const Vector3& dir, float distance, std::uint32_t mask,
-               bool hitTriggers, RaycastHit& hit, const RigidBody* passThrough, bool shortcuts = true);
+               bool hitTriggers, RaycastHit& hit, const RigidBody* passThrough, bool shortcuts = true,
+               float before = 1.0f, float* fraction = nullptr);
   int RaycastBatch(std::span<const Physics::Ray> rays, std::uint32_t mask, std::span<RaycastHit> out,
                    bool hitTriggers, const RigidBody* passThrough);
   // Rays' candidates without Bullet's broadphase trees (physics_world_rays.cpp): the colliders whose
@@ -443,7 +446,18 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderRecord*> staticTriggers;
   bool stepListsDirty = true;
   std::vector<RayCandidate> rayCandidates;
+  // The same candidates' bounds, one array per side and axis (min x, y, z, max x, y, z), and which of
+  // them a segment's own box meets: the pass over every candidate of every ray, in vector lanes.
+  std::array<std::vector<float>, 6> rayBounds;
+  std::vector<std::int32_t> rayMeets;
   std::vector<RayEntry> rayEntries;
+  // Each ray's unit direction and length in a batch, worked out once.
+  struct RaySegmentOf {
+    Vector3 dir{0.0f};
+    float distance = 0.0f;
+    bool cast = false;
+  };
+  std::vector<RaySegmentOf> raySegments;
   btNodeStack stack;
   Collision scratch;
   Collision destroyScratch;

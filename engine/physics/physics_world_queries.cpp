@@ -207,6 +207,10 @@ void PhysicsWorld::Impl::SortHits(std::vector<Collider*>& out) {
 
 namespace {
 
+constexpr std::size_t RAY_SEGMENTS_KEPT = 64;
+constexpr float NEAREST_SLACK = 0.01f;
+constexpr float NEAREST_SLACK_RELATIVE = 1e-5f;
+
 // A ray as Raycast takes it, made into the segment it casts; false when there is nothing to cast.
 bool RaySegment(const Vector3& direction, float maxDistance, Vector3& dir, float& distance) {
   const float length = glm::length(direction);
@@ -236,11 +240,15 @@ bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction
 
 bool PhysicsWorld::Impl::CastRay(const Vector3& origin, const Vector3& dir, float distance,
                                  std::uint32_t mask, bool hitTriggers, RaycastHit& hit,
-                                 const RigidBody* passThrough, bool shortcuts) {
+                                 const RigidBody* passThrough, bool shortcuts, float before,
+                                 float* fraction) {
   RayCallback callback;
   callback.impl = this;
   callback.mask = mask;
   callback.hitTriggers = hitTriggers;
+  // Every per-collider test only compares its own answer with the nearest so far, so starting from a
+  // nearer one leaves the hits before it as they are.
+  callback.m_closestHitFraction = before;
   CastGathered(ToBt(origin), ToBt(origin + dir * distance), callback, passThrough, shortcuts);
   if (!callback.collider) return false;
   hit.collider = callback.collider;
@@ -248,6 +256,7 @@ bool PhysicsWorld::Impl::CastRay(const Vector3& origin, const Vector3& dir, floa
   hit.distance = callback.m_closestHitFraction * distance;
   hit.point = origin + dir * hit.distance;
   hit.normal = glm::normalize(FromBt(callback.normal));
+  if (fraction) *fraction = callback.m_closestHitFraction;
   return true;
 }
 
@@ -259,13 +268,16 @@ int PhysicsWorld::Impl::RaycastBatch(std::span<const Physics::Ray> rays, std::ui
   std::array<float, 3> min = {INFINITY, INFINITY, INFINITY};
   std::array<float, 3> max = {-INFINITY, -INFINITY, -INFINITY};
   bool any = false;
+  // Room for a level's batches from the first, so none grows it in flight.
+  if (raySegments.capacity() < RAY_SEGMENTS_KEPT) raySegments.reserve(RAY_SEGMENTS_KEPT);
+  raySegments.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     out[i] = RaycastHit{};
     const Physics::Ray& ray = rays[i];
-    Vector3 dir{0.0f};
-    float distance = 0.0f;
-    if (!RaySegment(ray.direction, ray.maxDistance, dir, distance)) continue;
-    const Vector3 end = ray.origin + dir * distance;
+    RaySegmentOf& segment = raySegments[i];
+    segment.cast = RaySegment(ray.direction, ray.maxDistance, segment.dir, segment.distance);
+    if (!segment.cast) continue;
+    const Vector3 end = ray.origin + segment.dir * segment.distance;
     for (int a = 0; a < 3; ++a) {
       const auto k = static_cast<std::size_t>(a);
       min[k] = std::min({min[k], ray.origin[a], end[a]});
@@ -277,12 +289,33 @@ int PhysicsWorld::Impl::RaycastBatch(std::span<const Physics::Ray> rays, std::ui
   PrepareQuery(mask);
   GatherRayCandidates(min, max, mask, hitTriggers);
   int count = 0;
+  // The nearest-only group's nearest hit so far: its distance, and its fraction of its segment's length.
+  float nearest = INFINITY;
+  float nearestFraction = 1.0f;
+  float nearestLength = -1.0f;
   for (std::size_t i = 0; i < n; ++i) {
     const Physics::Ray& ray = rays[i];
-    Vector3 dir{0.0f};
-    float distance = 0.0f;
-    if (!RaySegment(ray.direction, ray.maxDistance, dir, distance)) continue;
-    if (CastRay(ray.origin, dir, distance, mask, hitTriggers, out[i], passThrough)) ++count;
+    const RaySegmentOf& segment = raySegments[i];
+    if (!segment.cast) continue;
+    const Vector3& dir = segment.dir;
+    const float distance = segment.distance;
+    float before = 1.0f;
+    if (ray.nearestOnly && nearest < INFINITY) {
+      // A segment as long: a hit at the same fraction or beyond is no nearer, bit for bit. Otherwise a
+      // centimetre and a hundred-thousandth beyond the nearest, far more than the distances' rounding.
+      before = distance == nearestLength
+                   ? nearestFraction
+                   : std::min(1.0f, (nearest + NEAREST_SLACK + NEAREST_SLACK_RELATIVE * nearest) / distance);
+    }
+    float fraction = 1.0f;
+    if (!CastRay(ray.origin, dir, distance, mask, hitTriggers, out[i], passThrough, true, before, &fraction))
+      continue;
+    ++count;
+    if (ray.nearestOnly && out[i].distance < nearest) {
+      nearest = out[i].distance;
+      nearestFraction = fraction;
+      nearestLength = distance;
+    }
   }
   return count;
 }

@@ -1,6 +1,7 @@
 // PhysicsWorld: the candidates of ray casts found from the world's own records, nearest first.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -59,11 +60,11 @@ bool Enters(const btVector3& from, const btVector3& delta, const std::array<floa
 struct TerrainRayCallback final : btTriangleRaycastCallback {
   btCollisionWorld::RayResultCallback* result = nullptr;
   const btCollisionObject* object = nullptr;
-  btTransform pose;
+  const btTransform* pose = nullptr;  // the object's own, for the ray's lifetime
 
   TerrainRayCallback(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& r,
                      const btCollisionObject* o, const btTransform& p)
-      : btTriangleRaycastCallback(from, to, r.m_flags), result(&r), object(o), pose(p) {}
+      : btTriangleRaycastCallback(from, to, r.m_flags), result(&r), object(o), pose(&p) {}
 
   // Bullet's own triangle ray test, sum for sum (so bit for bit), where it can be inlined.
   void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
@@ -104,7 +105,7 @@ struct TerrainRayCallback final : btTriangleRaycastCallback {
     btCollisionWorld::LocalShapeInfo info;
     info.m_shapePart = partId;
     info.m_triangleIndex = triangleIndex;
-    const btVector3 normal = pose.getBasis() * hitNormalLocal;
+    const btVector3 normal = pose->getBasis() * hitNormalLocal;
     btCollisionWorld::LocalRayResult ray(object, &info, normal, hitFraction);
     return result->addSingleResult(ray, true);
   }
@@ -118,10 +119,19 @@ bool TerrainRay(const btVector3& from, const btVector3& to, const btCollisionObj
   const btTransform& pose = object.getWorldTransform();
   if (!terrain->Plain()) return false;
   // Straight down in the world is straight down in the shape only when it is not turned.
-  const bool down = vertical && pose.getBasis() == btMatrix3x3::getIdentity();
-  const btTransform toLocal = pose.inverse();
-  const btVector3 fromLocal = toLocal * from;
-  const btVector3 toLocal2 = toLocal * to;
+  const bool unturned = pose.getBasis() == btMatrix3x3::getIdentity();
+  const bool down = vertical && unturned;
+  btVector3 fromLocal;
+  btVector3 toLocal2;
+  if (unturned) {
+    // The inverse pose's sums with a basis of ones and zeros: each coordinate less the origin's, exactly.
+    fromLocal = from - pose.getOrigin();
+    toLocal2 = to - pose.getOrigin();
+  } else {
+    const btTransform toLocal = pose.inverse();
+    fromLocal = toLocal * from;
+    toLocal2 = toLocal * to;
+  }
   TerrainRayCallback triangles(fromLocal, toLocal2, callback, &object, pose);
   triangles.m_hitFraction = callback.m_closestHitFraction;
   if (down) {
@@ -185,6 +195,48 @@ bool StartsInside(const btCollisionObject& object, const btVector3& from) {
   return true;
 }
 
+// The squared distance between the segments a + s u and b + t v, s and t in [0, 1] (the closest points'
+// parameters clamped in turn; a parallel pair takes s = 0).
+btScalar SegmentsDistance2(const btVector3& a, const btVector3& u, const btVector3& b, const btVector3& v) {
+  const btVector3 w = a - b;
+  const btScalar uu = u.dot(u);
+  const btScalar vv = v.dot(v);
+  const btScalar uv = u.dot(v);
+  const btScalar uw = u.dot(w);
+  const btScalar vw = v.dot(w);
+  const btScalar denominator = uu * vv - uv * uv;
+  btScalar s = denominator > btScalar(1e-12) * uu * vv
+                   ? std::clamp((uv * vw - vv * uw) / denominator, btScalar(0), btScalar(1))
+                   : btScalar(0);
+  btScalar t = vv > btScalar(0) ? std::clamp((uv * s + vw) / vv, btScalar(0), btScalar(1)) : btScalar(0);
+  if (uu > btScalar(0)) s = std::clamp((uv * t - uw) / uu, btScalar(0), btScalar(1));
+  return (w + u * s - v * t).length2();
+}
+
+// Whether the segment passes well clear of a sphere or capsule (its radius is its margin): farther from
+// its centre or axis than the radius and five centimetres, and more far from the origin, where Bullet's
+// cast, which stops at most a centimetre short of a surface, finds nothing. Any other shape says false.
+bool PassesClear(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
+                 const btVector3& to) {
+  const btScalar grow = btScalar(0.05) + btScalar(10) * (InsideSlack(from, pose) + InsideSlack(to, pose));
+  switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape&>(shape).getRadius() + grow;
+      return SegmentsDistance2(from, to - from, pose.getOrigin(), btVector3(0, 0, 0)) > r * r;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      const btScalar r = capsule.getRadius() + grow;
+      btVector3 half(0, 0, 0);
+      half[capsule.getUpAxis()] = capsule.getHalfHeight();
+      const btVector3 end = pose(-half);
+      return SegmentsDistance2(from, to - from, end, pose(half) - end) > r * r;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 // Whether the object is the body's own (its compound of solid colliders, or a trigger riding on it).
@@ -225,6 +277,21 @@ void PhysicsWorld::Impl::GatherRayCandidates(const std::array<float, 3>& min, co
     c.max = item.box.max;
     Loosen(c.min, c.max);
   });
+  // Grown along with the candidates' own list, so they allocate no more often than it does.
+  const std::size_t n = rayCandidates.size();
+  const std::size_t room = rayCandidates.capacity();
+  for (auto& side : rayBounds) {
+    if (side.capacity() < room) side.reserve(room);
+    side.resize(n);
+  }
+  if (rayMeets.capacity() < room) rayMeets.reserve(room);
+  rayMeets.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t a = 0; a < 3; ++a) {
+      rayBounds[a][i] = rayCandidates[i].min[a];
+      rayBounds[a + 3][i] = rayCandidates[i].max[a];
+    }
+  }
 }
 
 // As Bullet's world ray test, with the same exact test per collider (its filter first). Taken nearest
@@ -239,16 +306,30 @@ void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to
   const btVector3 delta = to - from;
   // Bounds the segment's own box misses are left before the slab test (which would find them missed
   // too, or entered at its very end, where nothing is tested): without a branch, as most are missed.
-  const float lo[3] = {std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z())};
-  const float hi[3] = {std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z())};
-  const auto in = [](bool c) { return static_cast<int>(c); };
+  const float lo0 = std::min(from.x(), to.x());
+  const float lo1 = std::min(from.y(), to.y());
+  const float lo2 = std::min(from.z(), to.z());
+  const float hi0 = std::max(from.x(), to.x());
+  const float hi1 = std::max(from.y(), to.y());
+  const float hi2 = std::max(from.z(), to.z());
+  const std::size_t n = rayCandidates.size();
+  const float* __restrict minX = rayBounds[0].data();
+  const float* __restrict minY = rayBounds[1].data();
+  const float* __restrict minZ = rayBounds[2].data();
+  const float* __restrict maxX = rayBounds[3].data();
+  const float* __restrict maxY = rayBounds[4].data();
+  const float* __restrict maxZ = rayBounds[5].data();
+  std::int32_t* __restrict meets = rayMeets.data();
+  const auto in = [](bool c) { return static_cast<std::int32_t>(c); };
+  for (std::size_t i = 0; i < n; ++i) {
+    meets[i] = in(minX[i] <= hi0) & in(maxX[i] >= lo0) & in(minZ[i] <= hi2) & in(maxZ[i] >= lo2) &
+               in(minY[i] <= hi1) & in(maxY[i] >= lo1);
+  }
   float enter = 0.0f;
-  for (std::size_t i = 0; i < rayCandidates.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (meets[i] == 0) continue;
     const RayCandidate& c = rayCandidates[i];
-    const int meets = in(c.min[0] <= hi[0]) & in(c.max[0] >= lo[0]) & in(c.min[2] <= hi[2]) &
-                      in(c.max[2] >= lo[2]) & in(c.min[1] <= hi[1]) & in(c.max[1] >= lo[1]);
-    if (meets != 0 && Enters(from, delta, c.min, c.max, enter))
-      rayEntries.push_back({static_cast<int>(i), enter});
+    if (Enters(from, delta, c.min, c.max, enter)) rayEntries.push_back({static_cast<int>(i), enter});
   }
   // Few entries: an insertion sort, which also keeps equal ones in the order found.
   for (std::size_t i = 1; i < rayEntries.size(); ++i) {
@@ -273,6 +354,10 @@ void PhysicsWorld::Impl::CastGathered(const btVector3& from, const btVector3& to
           TerrainRay(from, to, *object, callback, vertical))
         continue;
       if (StartsInside(*object, from)) continue;
+      const btCollisionShape* shape = object->getCollisionShape();
+      if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE &&
+          PassesClear(*shape, object->getWorldTransform(), from, to))
+        continue;
     }
     if (!posed) {
       fromPose = btTransform(btQuaternion::getIdentity(), from);

@@ -41,6 +41,17 @@ class TerrainShape : public btHeightfieldTerrainShape {
       return;
     const int x = static_cast<int>(cx);
     const int z = static_cast<int>(cz);
+    // Cut short (only a hit nearer than one found already counts): a cell whose corners all lie below
+    // the segment's end as cut has nothing for it, with the walk's margin for rounding.
+    if (callback.m_hitFraction < 1.0f && m_heightDataType == PHY_FLOAT) {
+      btVector3 end = callback.m_to / m_localScaling;
+      end += m_localOrigin;
+      const float low = cell.y() + (end.y() - cell.y()) * callback.m_hitFraction;
+      const float* row = m_heightfieldDataFloat + z * m_heightStickWidth + x;
+      const float top =
+          std::max(std::max(row[0], row[1]), std::max(row[m_heightStickWidth], row[m_heightStickWidth + 1]));
+      if (low - 1e-3f * (1.0f + std::fabs(low)) > top) return;
+    }
     // Which side of the cell's diagonal (from its (x + 1, z) corner to its (x, z + 1) corner) the ray
     // passes: a hundredth of the cell beyond it, the triangle on the other side is met outside its edge
     // tolerance (a ten thousandth of the triangle), so its test would find nothing and is spared.

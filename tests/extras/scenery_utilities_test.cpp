@@ -190,3 +190,27 @@ TEST(ViewObstructionFader, FadesWhatStandsBeforeEachTargetAndNothingElse) {
   EXPECT_EQ(FadeRig::Alpha(behindHidden), 1.0f);
   EXPECT_EQ(FadeRig::Alpha(rig.aeroplane), 1.0f);
 }
+
+// A row of walls before a target: its ray looks past at most MAX_HITS_PER_RAY of them, so the walls
+// beyond that stay as they are.
+TEST(ViewObstructionFader, LooksPastAtMostItsLimitOfObstructionsPerTarget) {
+  GameFixture f;
+  FadeRig rig(f);  // camera at z = -20, the aeroplane at 0 behind the wall at -10
+  engine::Scene& scene = f.Active();
+  rig.wall->SetActive(false);
+  rig.aeroplane->SetActive(false);  // out of the way, and no target while inactive
+  std::vector<engine::SceneObject*> row;
+  const int walls = ViewObstructionFader::MAX_HITS_PER_RAY + 2;
+  for (int i = 0; i < walls; ++i) {
+    row.push_back(FadeRig::Solid(scene, ("Row" + std::to_string(i)).c_str(),
+                                 {0.0f, 0.0f, -16.0f + 3.0f * static_cast<float>(i)}));
+  }
+  engine::SceneObject* second = FadeRig::Solid(scene, "Second", {0.0f, 0.0f, 30.0f});
+  rig.fader->AddTarget(*second);
+  f.Step(64, DT);
+  for (int i = 0; i < walls; ++i) {
+    const float expected = i < ViewObstructionFader::MAX_HITS_PER_RAY ? rig.fader->fadedAlpha : 1.0f;
+    EXPECT_NEAR(FadeRig::Alpha(row[static_cast<std::size_t>(i)]), expected, 1e-5f) << "wall " << i;
+  }
+  EXPECT_EQ(FadeRig::Alpha(second), 1.0f);
+}

@@ -1,7 +1,9 @@
 // Raycast's short cuts against the physics engine's own per-collider tests (ReferenceRaycast): the same
 // collider, distance and normal, bit for bit, over a terrain, turned boxes, spheres, capsules on each
 // axis and bodies of one and of two boxes, for rays straight down, rays every way and rays starting
-// inside each shape, deep or a hair under its surface; alone and in batches.
+// inside each shape, deep or a hair under its surface, and rays grazing the rounded ones; alone and in
+// batches.
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -160,6 +162,25 @@ TEST(RayCrossCheck, RaycastAnswersAsThePhysicsEnginesOwnTestsDo) {
                       200.0f, hits);
     }
   }
+  // Grazing each rock and tree from afar: aimed at points a little inside or outside its surface, where a
+  // cast left out as passing clear must find nothing.
+  for (SceneObject* solid : scenery.solids) {
+    SCOPED_TRACE(solid->Name());
+    const auto* sphere = solid->GetComponent<engine::SphereCollider>();
+    const auto* capsule = solid->GetComponent<engine::CapsuleCollider>();
+    if (!sphere && !capsule) continue;
+    const float radius = sphere ? sphere->Radius() : capsule->Radius();
+    const float reach = capsule ? std::max(0.0f, capsule->Height() * 0.5f - radius) : 0.0f;
+    std::uniform_real_distribution<float> off(-0.2f, 0.3f);
+    for (int i = 0; i < 500; ++i) {
+      Vector3 axis{0.0f};
+      if (capsule) axis[capsule->Direction()] = reach * unit(rng);
+      const Vector3 aim = solid->GetTransform().Position() + axis +
+                          glm::normalize(Vector3{unit(rng), unit(rng), unit(rng)}) * (radius + off(rng));
+      const Vector3 from = aim + glm::normalize(Vector3{unit(rng), unit(rng), unit(rng)}) * 40.0f;
+      scenery.Compare(from, aim - from, 80.0f, hits);
+    }
+  }
   // Passing through a body, as the aeroplane's own probes do: rays through it and from inside it.
   const auto* plane = scenery.plane->GetComponent<engine::RigidBody>();
   ASSERT_NE(plane, nullptr);
@@ -181,4 +202,48 @@ TEST(RayCrossCheck, RaycastAnswersAsThePhysicsEnginesOwnTestsDo) {
   }
   // Enough of them met something for the comparison to mean anything.
   EXPECT_GT(hits, 5000);
+}
+
+// A batch's nearest-only rays, as the autopilot casts the ways ahead: the group's nearest hit comes back
+// bit for bit, every hit that comes back is the ray's own, and a ray left without one had none nearer.
+TEST(RayCrossCheck, NearestOnlyRaysGiveTheGroupsNearestHitExactly) {
+  Scenery scenery;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  int cut = 0;
+  for (int group = 0; group < 300; ++group) {
+    // A line of points straight down from one height (over the platform's flat top, the crates and
+    // the hills), every fourth group with lengths of its own and a ray outside the group among them.
+    const Vector3 start{80.0f * unit(rng), 60.0f, 80.0f * unit(rng)};
+    const Vector3 step = Vector3{unit(rng), 0.0f, unit(rng)} * 4.0f;
+    const bool mixed = group % 4 == 0;
+    std::vector<Physics::Ray> rays;
+    for (int i = 0; i < 24; ++i) {
+      const float length = mixed ? 100.0f + 50.0f * static_cast<float>(i % 3) : 2000.0f;
+      rays.push_back({start + step * static_cast<float>(i), {0.0f, -1.0f, 0.0f}, length, !(mixed && i == 5)});
+    }
+    std::vector<RaycastHit> found(rays.size());
+    Physics::RaycastBatch(rays, Physics::ALL_LAYERS, found);
+    float nearest = INFINITY;
+    float nearestFound = INFINITY;
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "group " << group << " ray " << i);
+      RaycastHit reference;
+      const bool hit = scenery.s.world.ReferenceRaycast(rays[i].origin, rays[i].direction,
+                                                        rays[i].maxDistance, Physics::ALL_LAYERS, reference);
+      if (found[i].collider || !rays[i].nearestOnly) {
+        ASSERT_EQ(found[i].collider, reference.collider);
+        ASSERT_EQ(found[i].distance, reference.distance);
+        ASSERT_EQ(found[i].normal, reference.normal);
+      } else if (hit) {
+        ++cut;
+      }
+      if (!rays[i].nearestOnly) continue;
+      if (hit) nearest = std::min(nearest, reference.distance);
+      if (found[i].collider) nearestFound = std::min(nearestFound, found[i].distance);
+    }
+    ASSERT_EQ(nearestFound, nearest) << "group " << group;
+  }
+  // The groups were cut short often enough to mean anything.
+  EXPECT_GT(cut, 1000);
 }
