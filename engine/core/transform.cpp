@@ -135,8 +135,9 @@ namespace {
 [[gnu::always_inline]] inline bool FiniteNonZero(const glm::quat& q) {
   std::uint32_t bits[4];
   std::memcpy(bits, &q, sizeof bits);
-  const auto ok = [](std::uint32_t b) { return (b & 0x7fffffffu) - 1u < 0x7f7fffffu; };
-  return ok(bits[0]) & ok(bits[1]) & ok(bits[2]) & ok(bits[3]);
+  // As ints: clang (the browser build) rejects & on bools, meant here.
+  const auto ok = [](std::uint32_t b) { return static_cast<int>((b & 0x7fffffffu) - 1u < 0x7f7fffffu); };
+  return (ok(bits[0]) & ok(bits[1]) & ok(bits[2]) & ok(bits[3])) != 0;
 }
 
 // The stored local rotation of a world one under a parent turned by `turn`, and the world rotation of
