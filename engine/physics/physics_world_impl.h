@@ -286,6 +286,8 @@ struct PhysicsWorld::Impl {
   void GridMoved(const ColliderRecord& rec);
   void GridRemove(ColliderRecord& rec);
   void SyncBodies(float dt, bool stepping);
+  bool BodiesKept() const;
+  static bool BodyWatched(const BodyRecord& br);
   void SyncChildren(BodyRecord& br);
   void ApplyForces(BodyRecord& br, float dt);
   void SyncStandalone(std::uint32_t mask);
@@ -407,6 +409,9 @@ struct PhysicsWorld::Impl {
   bool deadNodes = false;
   bool layerIndexDirty = true;
   bool structureDirty = false;
+  // The last look at the bodies left each in step with its transform and parts, and each can be
+  // heard moving (BodiesKept); cleared by any structural change.
+  bool bodiesWatched = false;
   std::uint64_t layerRevision = 0;
   std::uint64_t parentRevision = 0;  // Transform::ParentRevision() at the last full look
   std::uint64_t layerWrites = 0;     // SceneObject::LayerRevision() at the last full look

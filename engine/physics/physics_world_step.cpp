@@ -234,8 +234,45 @@ void PhysicsWorld::Impl::GridRemove(ColliderRecord& rec) {
   rec.gridItem = -1;
 }
 
+// Whether a query's look at the bodies would find nothing to do: the last look left every body
+// watched (each of its parts a sized box, sphere or capsule whose transform this world's node hears,
+// so any move of the body or a part queues a node) and since then no queued node or size change
+// touched a record on a body, and no centre of mass changed (a plain field nobody announces).
+bool PhysicsWorld::Impl::BodiesKept() const {
+  if (!bodiesWatched) return false;
+  for (const TransformNode* node : movedNodes) {
+    for (const ColliderRecord* rec : node->records) {
+      if (rec->body) return false;
+    }
+  }
+  for (const ColliderRecord* rec : resized) {
+    if (rec->body) return false;
+  }
+  for (const auto& owned : bodies) {
+    const BodyRecord& br = *owned;
+    if (br.body && br.inWorld && br.body->centerOfMass != br.com) return false;
+  }
+  return true;
+}
+
+// Each body on its own: see BodiesKept.
+bool PhysicsWorld::Impl::BodyWatched(const BodyRecord& br) {
+  if (br.children.empty() || br.compoundDirty) return false;
+  for (const ColliderRecord* child : br.children) {
+    if (!child->collider || !child->node || !child->hasShape) return false;
+    const ColliderShape kind = child->params.kind;
+    if (kind != ColliderShape::Box && kind != ColliderShape::Sphere && kind != ColliderShape::Capsule)
+      return false;
+  }
+  return true;
+}
+
 // Bodies follow their transforms; with `stepping`, pending velocities, forces and moves apply too.
 void PhysicsWorld::Impl::SyncBodies(float dt, bool stepping) {
+  // Between two sphere queries of a flock nothing a body is made of moves: the loop below would
+  // change nothing.
+  if (!stepping && BodiesKept()) return;
+  bool watched = true;
   for (auto& owned : bodies) {
     BodyRecord& br = *owned;
     if (!br.body || !br.inWorld) continue;
@@ -280,7 +317,9 @@ void PhysicsWorld::Impl::SyncBodies(float dt, bool stepping) {
       br.transformVersion = version;
     }
     if (stepping) ApplyForces(br, dt);
+    watched = watched && BodyWatched(br);
   }
+  bodiesWatched = watched;
 }
 
 void PhysicsWorld::Impl::SyncChildren(BodyRecord& br) {
