@@ -91,7 +91,10 @@ struct PhysicsWorld::Impl {
     Transform* transform = nullptr;  // null once its last collider left
     std::vector<ColliderRecord*> records;
     bool queued = false;
+    bool carriesBody = false;  // once a part of a watched body: any write may move that body
     void TransformChanged(Transform&) override {
+      // Before the queue check: a node still queued from before the bodies' last look moves them again.
+      if (carriesBody) impl->bodyTouched = true;
       if (queued) return;
       queued = true;
       impl->movedNodes.push_back(this);
@@ -412,6 +415,7 @@ struct PhysicsWorld::Impl {
   // The last look at the bodies left each in step with its transform and parts, and each can be
   // heard moving (BodiesKept); cleared by any structural change.
   bool bodiesWatched = false;
+  bool bodyTouched = false;  // a node carrying a body's part heard a write since that look
   std::uint64_t layerRevision = 0;
   std::uint64_t parentRevision = 0;  // Transform::ParentRevision() at the last full look
   std::uint64_t layerWrites = 0;     // SceneObject::LayerRevision() at the last full look

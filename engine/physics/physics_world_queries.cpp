@@ -60,7 +60,9 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
 // Queries see the world as it is now: structure, bodies, and the standalone colliders they can find.
 void PhysicsWorld::Impl::PrepareQuery(std::uint32_t mask) {
   Flush(false);
-  SyncBodies(0.0f, false);
+  // Between two sphere queries of a flock nothing a body is made of moves: the look would change
+  // nothing.
+  if (!BodiesKept()) SyncBodies(0.0f, false);
   SyncStandalone(mask);
 }
 

@@ -236,15 +236,10 @@ void PhysicsWorld::Impl::GridRemove(ColliderRecord& rec) {
 
 // Whether a query's look at the bodies would find nothing to do: the last look left every body
 // watched (each of its parts a sized box, sphere or capsule whose transform this world's node hears,
-// so any move of the body or a part queues a node) and since then no queued node or size change
-// touched a record on a body, and no centre of mass changed (a plain field nobody announces).
+// so any move of the body or a part touches `bodyTouched`) and since then no such write and no size
+// change of a part happened, and no centre of mass changed (a plain field nobody announces).
 bool PhysicsWorld::Impl::BodiesKept() const {
-  if (!bodiesWatched) return false;
-  for (const TransformNode* node : movedNodes) {
-    for (const ColliderRecord* rec : node->records) {
-      if (rec->body) return false;
-    }
-  }
+  if (!bodiesWatched || bodyTouched) return false;
   for (const ColliderRecord* rec : resized) {
     if (rec->body) return false;
   }
@@ -269,9 +264,7 @@ bool PhysicsWorld::Impl::BodyWatched(const BodyRecord& br) {
 
 // Bodies follow their transforms; with `stepping`, pending velocities, forces and moves apply too.
 void PhysicsWorld::Impl::SyncBodies(float dt, bool stepping) {
-  // Between two sphere queries of a flock nothing a body is made of moves: the loop below would
-  // change nothing.
-  if (!stepping && BodiesKept()) return;
+  bodyTouched = false;
   bool watched = true;
   for (auto& owned : bodies) {
     BodyRecord& br = *owned;
@@ -320,6 +313,11 @@ void PhysicsWorld::Impl::SyncBodies(float dt, bool stepping) {
     watched = watched && BodyWatched(br);
   }
   bodiesWatched = watched;
+  if (!watched) return;
+  for (auto& owned : bodies) {
+    if (!owned->body || !owned->inWorld) continue;
+    for (ColliderRecord* child : owned->children) child->node->carriesBody = true;
+  }
 }
 
 void PhysicsWorld::Impl::SyncChildren(BodyRecord& br) {
@@ -704,7 +702,10 @@ void PhysicsWorld::Impl::Step(float dt) {
   SyncStandalone(~0u);
   world.stepSimulation(dt, 0, dt);
   ++steps;
+  // The write-back leaves every body in step with its transform, as a look would.
+  const bool touched = bodyTouched;
   WriteBack(dt);
+  bodyTouched = touched;
   ForgetMoved();
   // Triggers riding on bodies that just moved: the step moved nothing else that has a collider of its
   // own (a body's solid children are in its compound).
