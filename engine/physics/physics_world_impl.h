@@ -289,7 +289,12 @@ struct PhysicsWorld::Impl {
   void GridMoved(const ColliderRecord& rec);
   void GridRemove(ColliderRecord& rec);
   void SyncBodies(float dt, bool stepping);
-  bool BodiesKept() const;
+  // Whether a query's look at the bodies would find nothing to do: the last look left every body
+  // watched (each of its parts a sized box, sphere or capsule whose transform this world's node hears,
+  // so any move of the body or a part raises `bodyTouched`), and since then no such write, no size
+  // change anywhere and no change of a centre of mass happened. Inline: every sphere query asks.
+  bool BodiesKept() const { return bodiesWatched && !bodyTouched && resized.empty() && CentresKept(); }
+  bool CentresKept() const;
   static bool BodyWatched(const BodyRecord& br);
   void SyncChildren(BodyRecord& br);
   void ApplyForces(BodyRecord& br, float dt);

@@ -234,15 +234,8 @@ void PhysicsWorld::Impl::GridRemove(ColliderRecord& rec) {
   rec.gridItem = -1;
 }
 
-// Whether a query's look at the bodies would find nothing to do: the last look left every body
-// watched (each of its parts a sized box, sphere or capsule whose transform this world's node hears,
-// so any move of the body or a part touches `bodyTouched`) and since then no such write and no size
-// change of a part happened, and no centre of mass changed (a plain field nobody announces).
-bool PhysicsWorld::Impl::BodiesKept() const {
-  if (!bodiesWatched || bodyTouched) return false;
-  for (const ColliderRecord* rec : resized) {
-    if (rec->body) return false;
-  }
+// The one input of a body's look nobody announces: its centre of mass, a plain field.
+bool PhysicsWorld::Impl::CentresKept() const {
   for (const auto& owned : bodies) {
     const BodyRecord& br = *owned;
     if (br.body && br.inWorld && br.body->centerOfMass != br.com) return false;
