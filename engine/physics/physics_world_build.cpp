@@ -473,6 +473,7 @@ void PhysicsWorld::Impl::Flush(bool checkEveryCollider) {
   if (!changed && !reparented && SceneObject::LayerRevision() == layerWrites && !TriggerFlagsChanged())
     return;
   layerWrites = SceneObject::LayerRevision();
+  bodiesWatched = false;  // a record may have joined or left a body
   for (auto& rec : colliders) {
     if (!rec->collider) {
       if (rec->placed) {

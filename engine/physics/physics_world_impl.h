@@ -91,7 +91,10 @@ struct PhysicsWorld::Impl {
     Transform* transform = nullptr;  // null once its last collider left
     std::vector<ColliderRecord*> records;
     bool queued = false;
+    bool carriesBody = false;  // once a part of a watched body: any write may move that body
     void TransformChanged(Transform&) override {
+      // Before the queue check: a node still queued from before the bodies' last look moves them again.
+      if (carriesBody) impl->bodyTouched = true;
       if (queued) return;
       queued = true;
       impl->movedNodes.push_back(this);
@@ -286,6 +289,13 @@ struct PhysicsWorld::Impl {
   void GridMoved(const ColliderRecord& rec);
   void GridRemove(ColliderRecord& rec);
   void SyncBodies(float dt, bool stepping);
+  // Whether a query's look at the bodies would find nothing to do: the last look left every body
+  // watched (each of its parts a sized box, sphere or capsule whose transform this world's node hears,
+  // so any move of the body or a part raises `bodyTouched`), and since then no such write, no size
+  // change anywhere and no change of a centre of mass happened. Inline: every sphere query asks.
+  bool BodiesKept() const { return bodiesWatched && !bodyTouched && resized.empty() && CentresKept(); }
+  bool CentresKept() const;
+  static bool BodyWatched(const BodyRecord& br);
   void SyncChildren(BodyRecord& br);
   void ApplyForces(BodyRecord& br, float dt);
   void SyncStandalone(std::uint32_t mask);
@@ -407,6 +417,10 @@ struct PhysicsWorld::Impl {
   bool deadNodes = false;
   bool layerIndexDirty = true;
   bool structureDirty = false;
+  // The last look at the bodies left each in step with its transform and parts, and each can be
+  // heard moving (BodiesKept); cleared by any structural change.
+  bool bodiesWatched = false;
+  bool bodyTouched = false;  // a node carrying a body's part heard a write since that look
   std::uint64_t layerRevision = 0;
   std::uint64_t parentRevision = 0;  // Transform::ParentRevision() at the last full look
   std::uint64_t layerWrites = 0;     // SceneObject::LayerRevision() at the last full look

@@ -59,8 +59,11 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::RayResultCallback {
 
 // Queries see the world as it is now: structure, bodies, and the standalone colliders they can find.
 void PhysicsWorld::Impl::PrepareQuery(std::uint32_t mask) {
-  Flush(false);
-  SyncBodies(0.0f, false);
+  // Flush(false) does nothing without a structural change or a new layer matrix: asked here, inline.
+  if (structureDirty || Physics::LayerMatrixRevision() != layerRevision) Flush(false);
+  // Between two sphere queries of a flock nothing a body is made of moves: the look would change
+  // nothing.
+  if (!BodiesKept()) SyncBodies(0.0f, false);
   SyncStandalone(mask);
 }
 

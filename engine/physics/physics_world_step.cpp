@@ -234,8 +234,31 @@ void PhysicsWorld::Impl::GridRemove(ColliderRecord& rec) {
   rec.gridItem = -1;
 }
 
+// The one input of a body's look nobody announces: its centre of mass, a plain field.
+bool PhysicsWorld::Impl::CentresKept() const {
+  for (const auto& owned : bodies) {
+    const BodyRecord& br = *owned;
+    if (br.body && br.inWorld && br.body->centerOfMass != br.com) return false;
+  }
+  return true;
+}
+
+// Each body on its own: see BodiesKept.
+bool PhysicsWorld::Impl::BodyWatched(const BodyRecord& br) {
+  if (br.children.empty() || br.compoundDirty) return false;
+  for (const ColliderRecord* child : br.children) {
+    if (!child->collider || !child->node || !child->hasShape) return false;
+    const ColliderShape kind = child->params.kind;
+    if (kind != ColliderShape::Box && kind != ColliderShape::Sphere && kind != ColliderShape::Capsule)
+      return false;
+  }
+  return true;
+}
+
 // Bodies follow their transforms; with `stepping`, pending velocities, forces and moves apply too.
 void PhysicsWorld::Impl::SyncBodies(float dt, bool stepping) {
+  bodyTouched = false;
+  bool watched = true;
   for (auto& owned : bodies) {
     BodyRecord& br = *owned;
     if (!br.body || !br.inWorld) continue;
@@ -280,6 +303,13 @@ void PhysicsWorld::Impl::SyncBodies(float dt, bool stepping) {
       br.transformVersion = version;
     }
     if (stepping) ApplyForces(br, dt);
+    watched = watched && BodyWatched(br);
+  }
+  bodiesWatched = watched;
+  if (!watched) return;
+  for (auto& owned : bodies) {
+    if (!owned->body || !owned->inWorld) continue;
+    for (ColliderRecord* child : owned->children) child->node->carriesBody = true;
   }
 }
 
@@ -665,7 +695,10 @@ void PhysicsWorld::Impl::Step(float dt) {
   SyncStandalone(~0u);
   world.stepSimulation(dt, 0, dt);
   ++steps;
+  // The write-back leaves every body in step with its transform, as a look would.
+  const bool touched = bodyTouched;
   WriteBack(dt);
+  bodyTouched = touched;
   ForgetMoved();
   // Triggers riding on bodies that just moved: the step moved nothing else that has a collider of its
   // own (a body's solid children are in its compound).
