@@ -43,9 +43,18 @@ void RGBSplitEffect::BlitRGBOffset(const SplitDefine& define, engine::RenderText
                                    engine::RenderTexture& dst) {
   engine::Material* material = rgbOffset.Get();
   if (!material) material = &_ownMaterial;
-  material->SetVector("_Area", define.area);
-  material->SetVector("_Red", define.red);
-  material->SetVector("_Green", define.green);
-  material->SetVector("_Blue", define.blue);
+  // The names are found once per material; any material keeps a property's place for its life.
+  if (!(material->Handle() == _placesOf)) {
+    static constexpr const char* NAMES[4] = {"_Area", "_Red", "_Green", "_Blue"};
+    for (int i = 0; i < 4; ++i) {
+      if (!material->HasProperty(NAMES[i])) material->SetVector(NAMES[i], engine::Vector4(0.0f));
+      _places[i] = material->IndexOf(NAMES[i]);
+    }
+    _placesOf = material->Handle();
+  }
+  material->SetVectorAt(_places[0], define.area);
+  material->SetVectorAt(_places[1], define.red);
+  material->SetVectorAt(_places[2], define.green);
+  material->SetVectorAt(_places[3], define.blue);
   engine::Graphics::Blit(src, dst, material);
 }

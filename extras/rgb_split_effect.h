@@ -35,4 +35,6 @@ class RGBSplitEffect : public engine::ImageEffect {
   void BlitRGBOffset(const SplitDefine& define, engine::RenderTexture& src, engine::RenderTexture& dst);
 
   engine::Material _ownMaterial;
+  engine::ObjectHandle _placesOf;  // the material whose property places are in _places
+  int _places[4] = {-1, -1, -1, -1};
 };

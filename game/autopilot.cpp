@@ -360,7 +360,7 @@ void Autopilot::Fly() {
   const engine::RigidBody* body = _body.Get();
   const engine::Vector3 velocity = body ? body->Velocity() : engine::Vector3{0.0f};
   const float speed = engine::Mathf::Magnitude(velocity);
-  _probe.Forget();
+  _probe.Refresh();
 
   AutopilotSteering::Situation s = ReadSituation(t, velocity, *aeroplane);
   const float gameNow = engine::Time::GameTime();

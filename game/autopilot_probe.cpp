@@ -37,12 +37,25 @@ bool AutopilotProbe::Looked(const engine::Collider& collider) const {
   return hit.GetComponentInParent<Zephra::BoidUnit>() || hit.GetComponentInParent<Zephra::BoidMaster>();
 }
 
+void AutopilotProbe::Refresh() {
+  const std::uint64_t revision = engine::Transform::ParentRevision();
+  if (revision == _parentRevision) return;
+  _parentRevision = revision;
+  Forget();
+}
+
 bool AutopilotProbe::Ignored(const engine::Collider& collider) const {
+  const engine::ObjectHandle handle = collider.Handle();
   for (int i = 0; i < _seenCount; ++i) {
-    if (_seen[i].collider == &collider) return _seen[i].ignored;
+    if (_seen[i].collider == handle) return _seen[i].ignored;
   }
   const bool ignored = Looked(collider);
-  if (_seenCount < SEEN_CAPACITY) _seen[_seenCount++] = {&collider, ignored};
+  if (_seenCount < SEEN_CAPACITY) {
+    _seen[_seenCount++] = {handle, ignored};
+  } else {
+    _seen[_seenNext] = {handle, ignored};
+    _seenNext = (_seenNext + 1) % SEEN_CAPACITY;
+  }
   return ignored;
 }
 

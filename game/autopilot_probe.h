@@ -1,6 +1,7 @@
 // AutopilotProbe: the bot's eyes, ray queries that look past its own aeroplane and the birds.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <span>
 
@@ -25,10 +26,15 @@ class AutopilotProbe {
 
   // Its rays pass through the aeroplane's own body, and look past whatever else of it they meet.
   void Aeroplane(engine::SceneObject* aeroplane);
-  // Forgets which colliders were found to be ignored. Call it whenever the scene may have changed
-  // (once a frame, before the first probe): within a frame's probes nothing moves in the hierarchy,
-  // and a level's probes meet the same few colliders over and over.
-  void Forget() { _seenCount = 0; }
+  // Forgets which colliders were found to be ignored.
+  void Forget() {
+    _seenCount = 0;
+    _seenNext = 0;
+  }
+  // Call it once a frame, before the first probe: forgets only when something was re-parented since,
+  // the one change that can turn a collider met before into one looked past (or back). A level's probes
+  // meet the same few colliders frame after frame; a destroyed one's handle never matches again.
+  void Refresh();
 
   // Height of the highest solid surface under (x, z), looking down from `fromHeight`; NOTHING
   // when the ray finds none (open water without a collider, the edge of the world).
@@ -59,7 +65,7 @@ class AutopilotProbe {
   bool Looked(const engine::Collider& hit) const;
 
   struct Seen {
-    const engine::Collider* collider = nullptr;
+    engine::ObjectHandle collider;
     bool ignored = false;
   };
   static constexpr int SEEN_CAPACITY = 8;
@@ -68,6 +74,8 @@ class AutopilotProbe {
   engine::Ref<engine::RigidBody> _body;
   mutable Seen _seen[SEEN_CAPACITY];
   mutable int _seenCount = 0;
+  mutable int _seenNext = 0;  // the entry a new collider takes once the list is full
+  std::uint64_t _parentRevision = 0;
   mutable std::size_t _lead = 0;  // of the highest-only points, the one that was highest last time
 };
 

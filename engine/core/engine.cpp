@@ -49,31 +49,13 @@ std::uint64_t NowNs() {
                                         std::chrono::steady_clock::now().time_since_epoch())
                                         .count());
 }
-
-// Adds the time since the previous lap to a phase's sum and returns it; does nothing while timing is off.
-// The system phases are summed call by call instead, and the lap starts afresh after them.
-class PhaseLap {
- public:
-  explicit PhaseLap(bool on) : _on(on), _mark(on ? NowNs() : 0) {}
-  std::uint64_t To(std::uint64_t& phase) {
-    if (!_on) return 0;
-    const std::uint64_t now = NowNs();
-    const std::uint64_t spent = now - _mark;
-    phase += spent;
-    _mark = now;
-    return spent;
-  }
-
- private:
-  bool _on;
-  std::uint64_t _mark;
-};
 }  // namespace
 
-// Calls every system; with timing on, adds each call's time to the phase and to the system's own sum, so
-// a system phase holds the systems' calls alone.
+// Calls every system; with timing on, adds each call's time to the phase and to the system's own sum. The
+// laps run on from `mark`, the time the last one ended (one clock read per call: a read costs as much as a
+// small system's whole call).
 template <typename Call>
-void Engine::EachSystem(std::uint64_t& phase, Call call) {
+void Engine::EachSystem(std::uint64_t& phase, std::uint64_t& mark, Call call) {
   if (!_timing) {
     for (EngineSystem* s : _systems) call(*s);
     return;
@@ -82,9 +64,10 @@ void Engine::EachSystem(std::uint64_t& phase, Call call) {
   _phaseTimes.systemCount = static_cast<int>(std::min<std::size_t>(count, FramePhaseTimes::MAX_SYSTEMS));
   for (std::size_t i = 0; i < count; ++i) {
     EngineSystem* s = _systems[i];
-    const std::uint64_t begin = NowNs();
     call(*s);
-    const std::uint64_t spent = NowNs() - begin;
+    const std::uint64_t now = NowNs();
+    const std::uint64_t spent = now - mark;
+    mark = now;
     phase += spent;
     if (i < FramePhaseTimes::MAX_SYSTEMS) {
       _phaseTimes.systems[i] = s;
@@ -104,16 +87,24 @@ void Engine::Frame(double realDt) {
   FramePhaseTimes& pt = _phaseTimes;
   const bool timing = _timing;
   const std::uint64_t frameStart = timing ? NowNs() : 0;
-  PhaseLap lap(timing);
+  std::uint64_t mark = frameStart;  // where the running lap began
+  // Adds the time since the mark to a phase and returns it; does nothing while timing is off.
+  const auto lap = [timing, &mark](std::uint64_t& phase) -> std::uint64_t {
+    if (!timing) return 0;
+    const std::uint64_t now = NowNs();
+    const std::uint64_t spent = now - mark;
+    phase += spent;
+    mark = now;
+    return spent;
+  };
 
   Time::BeginFrame(realDt);
-  lap.To(pt[FramePhase::Time]);
+  lap(pt[FramePhase::Time]);
 
-  EachSystem(pt[FramePhase::Input], [](EngineSystem& s) { s.ApplyInput(); });
-  lap = PhaseLap(timing);
+  EachSystem(pt[FramePhase::Input], mark, [](EngineSystem& s) { s.ApplyInput(); });
 
   if (_scene) _scene->StartPass();
-  lap.To(pt[FramePhase::Start]);
+  lap(pt[FramePhase::Start]);
 
   _physicsAccumulator += Time::DeltaTime();
   const double fixedDt = Time::FixedDeltaTime();
@@ -121,11 +112,10 @@ void Engine::Frame(double realDt) {
     _physicsAccumulator -= fixedDt;
     Time::EnterPhysicsStep(true);
     if (_scene) _scene->PhysicsStepPass();
-    pt.physicsHooks += lap.To(pt[FramePhase::Physics]);
-    EachSystem(pt[FramePhase::Physics],
+    pt.physicsHooks += lap(pt[FramePhase::Physics]);
+    EachSystem(pt[FramePhase::Physics], mark,
                [fixedDt](EngineSystem& s) { s.StepPhysics(static_cast<float>(fixedDt)); });
     Time::EnterPhysicsStep(false);
-    lap = PhaseLap(timing);
     if (timing) ++pt.physicsSteps;
   }
 
@@ -133,26 +123,25 @@ void Engine::Frame(double realDt) {
     _scene->StartPass();  // components enabled during physics start before their first frame
     _scene->FramePass();
   }
-  lap.To(pt[FramePhase::Frame]);
+  lap(pt[FramePhase::Frame]);
 
   _routines.ResumeFrameWaits();
   _invokes.RunDue();
-  lap.To(pt[FramePhase::Routines]);
+  lap(pt[FramePhase::Routines]);
 
   if (_scene) _scene->LateFramePass();
-  lap.To(pt[FramePhase::LateFrame]);
+  lap(pt[FramePhase::LateFrame]);
 
-  if (_scene) EachSystem(pt[FramePhase::Render], [this](EngineSystem& s) { s.Render(*_scene); });
-  lap = PhaseLap(timing);
+  if (_scene) EachSystem(pt[FramePhase::Render], mark, [this](EngineSystem& s) { s.Render(*_scene); });
 
   _routines.ResumeEndOfFrame();
-  lap.To(pt[FramePhase::EndOfFrame]);
+  lap(pt[FramePhase::EndOfFrame]);
 
   if (_scene) _scene->FlushDestroyed();
   ProcessPendingLoad();
-  lap.To(pt[FramePhase::Cleanup]);
+  lap(pt[FramePhase::Cleanup]);
   if (timing) {
-    pt.total += NowNs() - frameStart;
+    pt.total += mark - frameStart;
     ++pt.frames;
   }
 }

@@ -92,7 +92,7 @@ class Engine {
   void UnloadActive();
   void ProcessPendingLoad();
   template <typename Call>
-  void EachSystem(std::uint64_t& phase, Call call);
+  void EachSystem(std::uint64_t& phase, std::uint64_t& mark, Call call);
 
   std::unique_ptr<Scene> _scene;
   RoutineScheduler _routines;

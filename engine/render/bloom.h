@@ -26,6 +26,10 @@ class Bloom : public ImageEffect {
  private:
   void WriteMaterial();  // the fields into the material
   Material _material;
+  int _intensityAt = -1;  // the properties' places in the material
+  int _thresholdAt = -1;
+  int _blurSizeAt = -1;
+  int _blurIterationsAt = -1;
 };
 
 }  // namespace engine

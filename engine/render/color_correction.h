@@ -22,6 +22,7 @@ class ColorCorrection : public ImageEffect {
  private:
   void WriteMaterial();  // the fields into the material
   Material _material;
+  int _saturationAt = -1;  // the property's place in the material
 };
 
 }  // namespace engine

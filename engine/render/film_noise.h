@@ -23,6 +23,9 @@ class FilmNoise : public ImageEffect {
  private:
   void WriteMaterial();  // the fields into the material
   Material _material;
+  int _grainAt = -1;  // the properties' places in the material
+  int _scratchesAt = -1;
+  int _timeAt = -1;
 };
 
 }  // namespace engine

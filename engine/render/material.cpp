@@ -26,6 +26,21 @@ void Material::Put(std::string_view name, MaterialPropertyType type, const Vecto
   _properties.push_back({std::string(name), type, value});
 }
 
+void Material::PutAt(int index, MaterialPropertyType type, const Vector4& value) {
+  if (index < 0 || static_cast<std::size_t>(index) >= _properties.size()) return;
+  MaterialProperty& p = _properties[static_cast<std::size_t>(index)];
+  p.type = type;
+  p.value = value;
+}
+
+void Material::SetFloatAt(int index, float value) {
+  PutAt(index, MaterialPropertyType::Float, Vector4(value, 0.0f, 0.0f, 0.0f));
+}
+
+void Material::SetVectorAt(int index, const Vector4& value) {
+  PutAt(index, MaterialPropertyType::Vector, value);
+}
+
 void Material::SetFloat(std::string_view name, float value) {
   Put(name, MaterialPropertyType::Float, Vector4(value, 0.0f, 0.0f, 0.0f));
 }

@@ -43,6 +43,10 @@ class Material : public Object {
   // The property's place in Properties(), or -1. Properties are never removed, so a place found stays
   // the property's for the material's life.
   int IndexOf(std::string_view name) const;
+  // Writes the property at a place IndexOf gave, without the search by name (a per-frame writer resolves
+  // its names once). A place outside Properties() writes nothing.
+  void SetFloatAt(int index, float value);
+  void SetVectorAt(int index, const Vector4& value);
 
   // In the order of their first write.
   const std::vector<MaterialProperty>& Properties() const { return _properties; }
@@ -50,6 +54,7 @@ class Material : public Object {
  private:
   const MaterialProperty* Find(std::string_view name) const;
   void Put(std::string_view name, MaterialPropertyType type, const Vector4& value);
+  void PutAt(int index, MaterialPropertyType type, const Vector4& value);
 
   std::string _name;
   std::vector<MaterialProperty> _properties;

@@ -35,10 +35,22 @@ void NullRenderBackend::Blit(RenderTexture& source, RenderTexture& destination, 
   r.destination = &destination;
   r.hasMaterial = material != nullptr;
   if (material) {
-    r.materialName = material->Name();
+    const std::vector<MaterialProperty>& properties = material->Properties();
     r.shaderName = material->shaderName;
-    r.properties = material->Properties();
+    if (r.material == material->Handle() && r.properties.size() == properties.size()) {
+      // The same material as this record's last time: its name and its properties' names are as they
+      // were (neither ever changes), only the values and types need copying.
+      for (std::size_t i = 0; i < properties.size(); ++i) {
+        r.properties[i].type = properties[i].type;
+        r.properties[i].value = properties[i].value;
+      }
+    } else {
+      r.material = material->Handle();
+      r.materialName = material->Name();
+      r.properties = properties;
+    }
   } else {
+    r.material = {};
     r.materialName.clear();
     r.shaderName.clear();
     r.properties.clear();

@@ -19,6 +19,7 @@ struct BlitRecord {
   const RenderTexture* source = nullptr;
   const RenderTexture* destination = nullptr;
   bool hasMaterial = false;
+  ObjectHandle material;  // which material was copied, to copy only its values when it comes again
   std::string materialName;
   std::string shaderName;
   std::vector<MaterialProperty> properties;  // a snapshot, not a view of the live material

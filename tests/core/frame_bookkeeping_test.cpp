@@ -87,9 +87,10 @@ TEST(PhaseTiming, IsOffUntilAskedAndThenSumsEachPhaseAndSystem) {
   EXPECT_GE(t[FramePhase::Physics], t.physicsSteps * 1000u);
   EXPECT_EQ(t[FramePhase::Input] + (t[FramePhase::Physics] - t.physicsHooks) + t[FramePhase::Render],
             t.systemNs[0]);
+  // The laps run on from one to the next, so the phases account for the whole frame.
   std::uint64_t phases = 0;
   for (std::uint64_t ns : t.phases) phases += ns;
-  EXPECT_GE(t.total, phases);
+  EXPECT_EQ(t.total, phases);
 
   // Turning it on again starts the sums afresh; off leaves them as they were.
   f.Engine().PhaseTiming(false);

@@ -61,6 +61,25 @@ TEST(RGBSplitEffect, HandsEachVectorToTheSceneMaterialUnchangedAndDrawsOncePerFr
   f.Step();
   ASSERT_EQ(MaterialBlits(f).size(), 1u);
   EXPECT_EQ(MaterialBlits(f)[0]->GetVector("_Green"), Vector4(7.0f, 8.0f, 9.0f, 10.0f));
+
+  // Another material swapped in, holding its properties in another order and one of its own: each
+  // vector still reaches its own name, and the other property is left alone.
+  engine::Material other("split-other", "extras/color_split");
+  other.SetFloat("_Strength", 0.5f);
+  other.SetVector("_Blue", Vector4(0.0f));
+  other.SetVector("_Area", Vector4(0.0f));
+  effect->rgbOffset = &other;
+  f.Step();
+  ASSERT_EQ(MaterialBlits(f).size(), 1u);
+  EXPECT_EQ(MaterialBlits(f)[0]->materialName, "split-other");
+  EXPECT_EQ(other.GetVector("_Area"), Vector4(0.1f, 0.2f, 0.8f, 0.9f));
+  EXPECT_EQ(other.GetVector("_Red"), Vector4(-0.01f, 0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(other.GetVector("_Green"), Vector4(7.0f, 8.0f, 9.0f, 10.0f));
+  EXPECT_EQ(other.GetVector("_Blue"), Vector4(0.02f, 0.03f, 0.5f, -1.0f));
+  EXPECT_FLOAT_EQ(other.GetFloat("_Strength"), 0.5f);
+  EXPECT_EQ(MaterialBlits(f)[0]->GetVector("_Blue"), Vector4(0.02f, 0.03f, 0.5f, -1.0f));
+  effect->rgbOffset = nullptr;
+  f.Step();
   engine::AssetLibrary<engine::Material>::Remove("split-test");
 }
 

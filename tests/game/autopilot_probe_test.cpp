@@ -52,4 +52,30 @@ TEST(AutopilotProbe, TheHighestOfTheWaysComesBackAsEachPointsOwnProbeGivesIt) {
   }
 }
 
+// What the probe learnt about a collider outlives the frame, but not a re-parenting: a crate hung under a
+// flock is looked past from the next frame on, and one taken out again is ground once more.
+TEST(AutopilotProbe, ACrateHungUnderAFlockIsLookedPastFromTheNextFrameOn) {
+  physics_test::PhysicsScene s{false};
+  s.StaticBox("Ground", {0.0f, -1.0f, 0.0f}, {400.0f, 2.0f, 400.0f});
+  engine::SceneObject* crate = s.StaticBox("Crate", {0.0f, 5.0f, 0.0f}, {4.0f, 10.0f, 4.0f});  // top at 10
+  engine::SceneObject* flock = s.StaticBox("Flock", {100.0f, 50.0f, 0.0f}, {6.0f, 1.0f, 6.0f});
+  flock->AddComponent<Zephra::BoidMaster>()->spawnCount = 0;
+  s.Start();
+  s.Steps(1);
+  game::AutopilotProbe probe;
+  probe.Aeroplane(nullptr);
+
+  const auto frame = [&] {
+    s.Steps(1);
+    probe.Refresh();
+    return probe.SurfaceHeight(0.0f, 0.0f, 100.0f);
+  };
+  EXPECT_FLOAT_EQ(frame(), 10.0f);
+  EXPECT_FLOAT_EQ(frame(), 10.0f);
+  crate->GetTransform().SetParent(&flock->GetTransform());
+  EXPECT_FLOAT_EQ(frame(), 0.0f);
+  crate->GetTransform().SetParent(nullptr);
+  EXPECT_FLOAT_EQ(frame(), 10.0f);
+}
+
 }  // namespace

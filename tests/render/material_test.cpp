@@ -27,6 +27,26 @@ TEST(Material, PropertiesReadBackAndUnsetOnesAreZero) {
   EXPECT_EQ(m.AssetRef(), "material:Water");
 }
 
+TEST(Material, WritesAtAFoundPlaceLandOnThatPropertyAndNowhereElse) {
+  Material m("Bloom", "engine/bloom");
+  m.SetFloat("_Intensity", 1.0f);
+  m.SetColor("_Tint", {0.1f, 0.2f, 0.3f, 0.4f});
+  const int tint = m.IndexOf("_Tint");
+  ASSERT_EQ(tint, 1);
+  m.SetVectorAt(tint, {1.0f, 2.0f, 3.0f, 4.0f});  // takes the type of the write, as by name
+  EXPECT_EQ(m.Properties()[1].type, engine::MaterialPropertyType::Vector);
+  EXPECT_EQ(m.GetVector("_Tint"), Vector4(1.0f, 2.0f, 3.0f, 4.0f));
+  m.SetFloatAt(m.IndexOf("_Intensity"), 2.5f);
+  EXPECT_FLOAT_EQ(m.GetFloat("_Intensity"), 2.5f);
+  for (int outside : {-1, 2, 100}) {
+    m.SetFloatAt(outside, 9.0f);
+    m.SetVectorAt(outside, Vector4(9.0f));
+  }
+  EXPECT_EQ(m.Properties().size(), 2u);
+  EXPECT_FLOAT_EQ(m.GetFloat("_Intensity"), 2.5f);
+  EXPECT_EQ(m.GetVector("_Tint"), Vector4(1.0f, 2.0f, 3.0f, 4.0f));
+}
+
 TEST(Shader, GlobalValuesDefaultToZeroAndReadBack) {
   Shader::ClearGlobals();
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_WaterLocalUvNX"), 0.0f);

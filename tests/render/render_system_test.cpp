@@ -214,6 +214,28 @@ TEST(RenderSystem, BlitRecordsTheMaterialVectorsAsTheyWereAtTheBlit) {
 
   split.SetVector("_Area", Vector4(5.0f));
   EXPECT_EQ(blit.GetVector("_Area"), effect->area);  // a snapshot, not a view
+
+  // Later frames' records follow the material as it is then: new values, a property added, and another
+  // material of as many properties, under other names, drawn in the same place.
+  effect->red = Vector4(3.0f);
+  split.SetFloat("_Extra", 1.5f);
+  r.f.Step();
+  ASSERT_EQ(r.Blits().size(), 2u);
+  EXPECT_EQ(r.Blits()[0].GetVector("_Red"), Vector4(3.0f));
+  EXPECT_FLOAT_EQ(r.Blits()[0].GetFloat("_Extra"), 1.5f);
+  Material other("Tinted", "zephra/tint");
+  other.SetFloat("_Tint", 2.0f);
+  effect->material = &other;
+  r.f.Step();
+  ASSERT_EQ(r.Blits().size(), 2u);
+  const BlitRecord& swapped = r.Blits()[0];
+  EXPECT_EQ(swapped.materialName, "Tinted");
+  EXPECT_EQ(swapped.shaderName, "zephra/tint");
+  ASSERT_EQ(swapped.properties.size(), 5u);  // its own float, then the effect's four vectors
+  EXPECT_EQ(swapped.properties[0].name, "_Tint");
+  EXPECT_FALSE(swapped.HasProperty("_Extra"));
+  EXPECT_FLOAT_EQ(swapped.GetFloat("_Tint"), 2.0f);
+  EXPECT_EQ(swapped.GetVector("_Red"), Vector4(3.0f));
 }
 
 TEST(RenderSystem, BuiltInEffectsDrawThroughMaterialsCarryingTheirSettings) {
