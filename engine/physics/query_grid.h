@@ -138,8 +138,12 @@ class QueryGrid {
       below -= in & (v < keyLow);
       notAbove -= in & ~(v > keyHigh);
     }
-    lo += below[0] + below[1] + below[2] + below[3];
-    hi += notAbove[0] + notAbove[1] + notAbove[2] + notAbove[3];
+    // Both sums in one vector: pairs of lanes, then the pairs' halves (ints: any order, the same sums).
+    const Lanes pairs = __builtin_shufflevector(below, notAbove, 0, 2, 4, 6) +
+                        __builtin_shufflevector(below, notAbove, 1, 3, 5, 7);
+    const Lanes sums = pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2);
+    lo += sums[0];
+    hi += sums[2];
   }
 
   struct Layer {
