@@ -146,6 +146,22 @@ class QueryGrid {
     hi += sums[2];
   }
 
+  // `meets` of Query for a slot, its six compares in two vector compares: the slot's min and max
+  // (with one more value each, its lane forced to pass) against the box's max and min. -1 when they
+  // meet, else 0.
+  static int MeetsLanes(const Box& box, Floats boxLow, Floats boxHigh) {
+    static_assert(offsetof(Box, max) == 3 * sizeof(float) && sizeof(Box) >= 7 * sizeof(float));
+    Floats low;
+    Floats high;
+    std::memcpy(&low, box.min.data(), sizeof low);    // min x, y, z, then max x
+    std::memcpy(&high, box.max.data(), sizeof high);  // max x, y, z, then the key
+    Lanes in = (low <= boxHigh) & (high >= boxLow);
+    in |= Lanes{0, 0, 0, -1};
+    in &= __builtin_shufflevector(in, in, 2, 3, 0, 1);
+    in &= __builtin_shufflevector(in, in, 1, 0, 3, 2);
+    return in[0];
+  }
+
   struct Layer {
     std::vector<Item> items;
     std::vector<int> freeItems;
@@ -256,13 +272,15 @@ void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const
     return (in(b.min[0] <= qmax[0]) & in(b.max[0] >= qmin[0]) & in(b.min[1] <= qmax[1]) &
             in(b.max[1] >= qmin[1]) & in(b.min[2] <= qmax[2]) & in(b.max[2] >= qmin[2])) != 0;
   };
+  const Floats boxLow = {qmin[0], qmin[1], qmin[2], 0.0f};
+  const Floats boxHigh = {qmax[0], qmax[1], qmax[2], 0.0f};
   for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1) {
     Layer& g = _layers[static_cast<std::size_t>(std::countr_zero(bits))];
     if (g.live == 0) continue;
     if (g.overflow.size() > 4 + static_cast<std::size_t>(g.live) / 256) Resort(g);
     for (int index : g.overflow) {
       const Item& item = g.items[static_cast<std::size_t>(index)];
-      if (meets(item.box)) visit(item);
+      if (MeetsLanes(item.box, boxLow, boxHigh) != 0) visit(item);
     }
     const int x0 = CellCoord(Loosen(qmin[0] - g.reach, -1.0f));
     const int y0 = CellCoord(Loosen(qmin[1] - g.reach, -1.0f));
@@ -327,7 +345,7 @@ void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const
         }
         for (int i = lo; i < hi; ++i) {
           found[count] = slots[i].item;  // the item itself: its visit need not read the slot again
-          count += static_cast<int>(meets(slots[i]));
+          count -= MeetsLanes(slots[i], boxLow, boxHigh);
         }
       }
     }
