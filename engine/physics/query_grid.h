@@ -280,7 +280,7 @@ void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const
     if (g.overflow.size() > 4 + static_cast<std::size_t>(g.live) / 256) Resort(g);
     for (int index : g.overflow) {
       const Item& item = g.items[static_cast<std::size_t>(index)];
-      if (MeetsLanes(item.box, boxLow, boxHigh) != 0) visit(item);
+      if (meets(item.box)) visit(item);  // a few, each a branch: the lanes measured slower here
     }
     const int x0 = CellCoord(Loosen(qmin[0] - g.reach, -1.0f));
     const int y0 = CellCoord(Loosen(qmin[1] - g.reach, -1.0f));
