@@ -150,11 +150,14 @@ class QueryGrid {
   // (with one more value each, its lane forced to pass) against the box's max and min. -1 when they
   // meet, else 0.
   static int MeetsLanes(const Box& box, Floats boxLow, Floats boxHigh) {
-    static_assert(offsetof(Box, max) == 3 * sizeof(float) && sizeof(Box) >= 7 * sizeof(float));
+    static_assert(offsetof(Box, min) == 0 && offsetof(Box, max) == 3 * sizeof(float) &&
+                  offsetof(Box, key) == 6 * sizeof(float));
     Floats low;
     Floats high;
-    std::memcpy(&low, box.min.data(), sizeof low);    // min x, y, z, then max x
-    std::memcpy(&high, box.max.data(), sizeof high);  // max x, y, z, then the key
+    // As the slot's bytes: each read runs past its array into the next field.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&box);
+    std::memcpy(&low, bytes + offsetof(Box, min), sizeof low);    // min x, y, z, then max x
+    std::memcpy(&high, bytes + offsetof(Box, max), sizeof high);  // max x, y, z, then the key
     Lanes in = (low <= boxHigh) & (high >= boxLow);
     in |= Lanes{0, 0, 0, -1};
     in &= __builtin_shufflevector(in, in, 2, 3, 0, 1);
