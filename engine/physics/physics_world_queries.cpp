@@ -178,7 +178,9 @@ int PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::
     out[next] = static_cast<Collider*>(byRank[word * 64 + static_cast<std::size_t>(std::countr_zero(w))]);
     w &= w - 1;
   }
-  std::fill(bits, bits + std::min(word + 1, words), std::uint64_t{0});
+  // The words read are cleared for the next query; a level's flock has one, not worth a call.
+  bits[0] = 0;
+  for (std::size_t i = 1; i < std::min(word + 1, words); ++i) bits[i] = 0;
   return static_cast<int>(out.size());
 }
 

@@ -138,8 +138,31 @@ class QueryGrid {
       below -= in & (v < keyLow);
       notAbove -= in & ~(v > keyHigh);
     }
-    lo += below[0] + below[1] + below[2] + below[3];
-    hi += notAbove[0] + notAbove[1] + notAbove[2] + notAbove[3];
+    // Both sums in one vector: pairs of lanes, then the pairs' halves (ints: any order, the same sums).
+    const Lanes pairs = __builtin_shufflevector(below, notAbove, 0, 2, 4, 6) +
+                        __builtin_shufflevector(below, notAbove, 1, 3, 5, 7);
+    const Lanes sums = pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2);
+    lo += sums[0];
+    hi += sums[2];
+  }
+
+  // `meets` of Query for a slot, its six compares in two vector compares: the slot's min and max
+  // (with one more value each, its lane forced to pass) against the box's max and min. -1 when they
+  // meet, else 0.
+  static int MeetsLanes(const Box& box, Floats boxLow, Floats boxHigh) {
+    static_assert(offsetof(Box, min) == 0 && offsetof(Box, max) == 3 * sizeof(float) &&
+                  offsetof(Box, key) == 6 * sizeof(float));
+    Floats low;
+    Floats high;
+    // As the slot's bytes: each read runs past its array into the next field.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&box);
+    std::memcpy(&low, bytes + offsetof(Box, min), sizeof low);    // min x, y, z, then max x
+    std::memcpy(&high, bytes + offsetof(Box, max), sizeof high);  // max x, y, z, then the key
+    Lanes in = (low <= boxHigh) & (high >= boxLow);
+    in |= Lanes{0, 0, 0, -1};
+    in &= __builtin_shufflevector(in, in, 2, 3, 0, 1);
+    in &= __builtin_shufflevector(in, in, 1, 0, 3, 2);
+    return in[0];
   }
 
   struct Layer {
@@ -252,13 +275,15 @@ void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const
     return (in(b.min[0] <= qmax[0]) & in(b.max[0] >= qmin[0]) & in(b.min[1] <= qmax[1]) &
             in(b.max[1] >= qmin[1]) & in(b.min[2] <= qmax[2]) & in(b.max[2] >= qmin[2])) != 0;
   };
+  const Floats boxLow = {qmin[0], qmin[1], qmin[2], 0.0f};
+  const Floats boxHigh = {qmax[0], qmax[1], qmax[2], 0.0f};
   for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1) {
     Layer& g = _layers[static_cast<std::size_t>(std::countr_zero(bits))];
     if (g.live == 0) continue;
     if (g.overflow.size() > 4 + static_cast<std::size_t>(g.live) / 256) Resort(g);
     for (int index : g.overflow) {
       const Item& item = g.items[static_cast<std::size_t>(index)];
-      if (meets(item.box)) visit(item);
+      if (meets(item.box)) visit(item);  // a few, each a branch: the lanes measured slower here
     }
     const int x0 = CellCoord(Loosen(qmin[0] - g.reach, -1.0f));
     const int y0 = CellCoord(Loosen(qmin[1] - g.reach, -1.0f));
@@ -323,7 +348,7 @@ void QueryGrid::Query(std::uint32_t mask, const std::array<float, 3>& min, const
         }
         for (int i = lo; i < hi; ++i) {
           found[count] = slots[i].item;  // the item itself: its visit need not read the slot again
-          count += static_cast<int>(meets(slots[i]));
+          count -= MeetsLanes(slots[i], boxLow, boxHigh);
         }
       }
     }
