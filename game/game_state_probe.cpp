@@ -27,16 +27,12 @@ const engine::SceneObject* Player(const engine::Scene& scene) {
 
 }  // namespace
 
+// The progress read first: it holds the time scale, the scene and the spheres, and the rest adds to it.
 GameStateSnapshot GameStateProbe::Read() {
-  GameStateSnapshot s;
-  s.timeScale = engine::Time::TimeScale();
+  GameStateSnapshot s = ReadProgress();
   engine::Scene* scene = engine::SceneManager::ActiveScene();
-  if (!scene) return s;
-  s.hasScene = true;
+  if (!s.hasScene || !scene) return s;
   if (auto* fuel = scene->FindObjectOfType<Zephra::FuelController>()) s.fuel = fuel->fuelAmount();
-  const GameStateSnapshot progress = ReadProgress();
-  s.collected = progress.collected;
-  s.total = progress.total;
   if (auto* pause = scene->FindObjectOfType<Zephra::PauseController>()) s.paused = pause->IsPaused();
   if (auto* start = scene->FindObjectOfType<Zephra::StartLevelController>())
     s.levelStarted = start->levelStarted();
